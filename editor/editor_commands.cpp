@@ -5,10 +5,10 @@
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
+#include "platform/safe_save.h"
 #include "resources/messages.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 #include <string>
@@ -68,13 +68,8 @@ bool EditorCommands::saveWithDialog() {
     std::ostringstream text;
     const int written = model::writeTransformationFile(state.set, text);
     const std::string bytes = text.str();
-    // Written next to the old file and renamed over it only when complete: a failed save
-    // leaves the old file as it was.
-    QSaveFile file(chosen->path);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
+    // A failed save leaves the old file as it was.
+    const bool saved = platform::saveWholeFile(chosen->path, QByteArrayView(bytes));
     if (!saved) {
         prompter.showMessage(&editor_, QString::fromUtf8(messages::SaveCannotOpen),
                              MessageIcon::Error);

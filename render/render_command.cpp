@@ -7,11 +7,11 @@
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "platform/image_surface.h"
+#include "platform/safe_save.h"
 #include "resources/messages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <fstream>
@@ -168,10 +168,10 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
 
     // Opened before anything is drawn or printed, so that an unwritable place is reported at
     // once; the file itself appears only when the whole picture has been written.
-    std::unique_ptr<QSaveFile> png;
+    std::unique_ptr<platform::SafeSave> png;
     if (!o.outputFile.isEmpty()) {
-        png = std::make_unique<QSaveFile>(o.outputFile);
-        if (!png->open(QIODevice::WriteOnly)) {
+        png = std::make_unique<platform::SafeSave>(o.outputFile);
+        if (!png->open()) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, png->errorString()));
             return ExitCannotCreate;
         }
@@ -228,9 +228,8 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
 
     if (png) {
         const QImage block = canvas::drawingBlock(*backing, view);
-        if (block.isNull() || !block.save(png.get(), "PNG") || !png->commit()) {
+        if (block.isNull() || !block.save(&png->device(), "PNG") || !png->commit()) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, png->errorString()));
-            png->cancelWriting();
             return ExitCannotCreate;
         }
     }

@@ -4,6 +4,7 @@
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
 #include "resources/messages.h"
+#include "support/full_folder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -315,6 +316,26 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
     click("saveButton");
     EXPECT_EQ(fileBytes(old), writtenBy(editor->set()));
     EXPECT_EQ(editor->changeCount(), 0);
+}
+
+TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
+    FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    const QByteArray old = ThreeMaps;
+    disk.writeFile("old.tmk", old);
+    disk.fill();
+    enableMaps({0, 1});
+    makeAChange();
+    prompter.setFolder(disk.path({}));
+    prompter.queueFile("old.tmk");
+    click("saveButton");
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::SaveNotice), text(messages::SaveCannotOpen)}));
+    EXPECT_EQ(fileBytes(disk.path("old.tmk")), old);
+    EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
+    EXPECT_EQ(editor->changeCount(), 2);
 }
 
 TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand) {

@@ -11,6 +11,7 @@
 #include "platform/image_surface.h"
 #include "platform/pixel_color.h"
 #include "resources/messages.h"
+#include "support/full_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -564,6 +565,24 @@ TEST_F(RenderFiles, AnUnwritablePngIsAnError) {
             << run.err.toStdString();
     }
     EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(RenderFiles, APngOntoAFullDiskKeepsTheOldPicture) {
+    tamrek::test::FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    const QByteArray old = "an older picture";
+    const QString target = disk.writeFile("fern.png", old);
+    disk.fill();
+    const ToolRun run = runTool({Fern, "-o", target, "--last", "2000"});
+    EXPECT_EQ(run.exitCode, 73);
+    EXPECT_EQ(run.err,
+              ("tamrek-render: cannot write " + target + ": No space left on device\n").toUtf8());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
 }
 
 TEST_F(RenderFiles, AFullStandardOutputIsAnError) {
