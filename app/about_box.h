@@ -10,7 +10,11 @@ class AboutBox;
 
 namespace tamrek {
 
-// The version box (template 100): the icon, "Tamrek Version 1.2", the maker's notice and OK.
+// The maker's notice of the About box: who, and the licence (GPL-3.0-or-later), on one line.
+extern const char* const AboutNotice;
+
+// The version box (template 100): the icon, "Tamrek Version " and the version, the maker's
+// notice and OK.
 class AboutBox : public QDialog {
     Q_OBJECT
 

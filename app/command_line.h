@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <cstdio>
+#include <optional>
 
 namespace tamrek {
 
@@ -8,5 +12,9 @@ namespace tamrek {
 // nothing after it), else 0. arguments start with the program's name, as
 // QCoreApplication::arguments() gives them.
 int colorFeaturesFromArguments(const QStringList& arguments);
+
+// --help and --version print to out and give the exit code; otherwise nothing is printed.
+// Called before the application object exists, so they work without a display.
+std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out);
 
 } // namespace tamrek

@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/app_icon.h"
 #include "app/command_line.h"
+#include "build_info.h"
 #include "editor/formula_editor.h"
 
 #include <QLibraryInfo>
@@ -12,7 +13,7 @@ namespace tamrek {
 
 FractalApp::FractalApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tamrek"));
-    setApplicationVersion(QStringLiteral("1.2"));
+    setApplicationVersion(QLatin1String(build::Version));
     if (qtTexts_.load(QStringLiteral("qtbase_ja"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(&qtTexts_);

@@ -1,6 +1,12 @@
+#include "app/command_line.h"
 #include "app/fractal_app.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    if (const auto exitCode = tamrek::answerInformationRequest(argc, argv, stdout)) {
+        return std::fflush(stdout) == 0 ? *exitCode : 1;
+    }
     tamrek::FractalApp app(argc, argv);
     return app.run();
 }

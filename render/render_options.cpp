@@ -1,6 +1,8 @@
 #include "render/render_options.h"
 
+#include "build_info.h"
 #include "model/chaos_game.h"
+#include "resources/messages.h"
 
 #include <QCommandLineParser>
 
@@ -83,6 +85,7 @@ class Parser {
             "bounds.\n"
             "Colours are written RRGGBB in hexadecimal, red first.");
         parser_.addHelpOption();
+        parser_.addVersionOption();
         parser_.addPositionalArgument("FILE", "The transformation file to draw.");
         parser_.addOptions({
             {"first", "Number of the first point drawn (default 1).", "N"},
@@ -116,6 +119,12 @@ class Parser {
         }
         if (parser_.isSet("help")) {
             result.output = parser_.helpText();
+            return result;
+        }
+        if (parser_.isSet("version")) {
+            result.output =
+                QStringLiteral("tamrek-render (Tamrek) %1\n%2")
+                    .arg(QLatin1String(build::Version), QString::fromUtf8(messages::VersionNotice));
             return result;
         }
         RenderOptions o;

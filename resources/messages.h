@@ -69,4 +69,11 @@ inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";
 // Text 101: the main window's menu entry that opens the About box.
 inline constexpr const char* AboutMenuText = "バージョン情報 Tamrek(&A)...";
 
+// What both programs print for --version, after the line with their name and version.
+inline constexpr const char* VersionNotice =
+    "Copyright (C) Tamrek developers\n"
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 } // namespace tamrek::messages

@@ -2,12 +2,14 @@
 #include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/fractal_app.h"
+#include "build_info.h"
 #include "editor/formula_editor.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +36,41 @@ TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u'|').toStdString());
         EXPECT_EQ(colorFeaturesFromArguments(c.arguments), c.expected);
+    }
+}
+
+// Run as a user runs them, without any display: Qt would abort if it needed one.
+TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
+    struct Case {
+        QString program;
+        QString argument;
+        QString firstLine;
+    };
+    const QString version = QLatin1String(build::Version);
+    const std::vector<Case> cases = {
+        {TAMREK_EXE, "--version", "tamrek (Tamrek) " + version},
+        {TAMREK_EXE, "--help", "Usage: tamrek [FILE]"},
+        {TAMREK_RENDER_EXE, "--version", "tamrek-render (Tamrek) " + version},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.program + " " + c.argument).toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(c.program, {c.argument});
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        EXPECT_EQ(lines.first(), c.firstLine);
+        if (c.argument == "--version") {
+            EXPECT_TRUE(lines.contains("License GPL-3.0-or-later: GNU GPL version 3 or later "
+                                       "<https://gnu.org/licenses/gpl.html>."));
+        }
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
     }
 }
 
@@ -65,9 +102,11 @@ TEST(AboutBox, ShowsTheVersionAndTheNoticeAndClosesWithOk) {
     auto* icon = box.findChild<QLabel*>("iconLabel");
     auto* ok = box.findChild<QPushButton*>("okButton");
     ASSERT_TRUE(version && notice && icon && ok);
-    EXPECT_EQ(version->text(), "Tamrek Version 1.2");
-    EXPECT_FALSE(notice->text().isEmpty());
+    EXPECT_EQ(version->text(), QStringLiteral("Tamrek Version ") + build::Version);
+    // The licence is named, and the one-line notice is not cut off by its label.
+    EXPECT_TRUE(notice->text().contains("GPL")) << notice->text().toStdString();
     EXPECT_FALSE(notice->text().contains(u'\n'));
+    EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->width());
     EXPECT_EQ(icon->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     EXPECT_TRUE(ok->isDefault());
 
