@@ -9,7 +9,9 @@
 #include "resources/messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,10 +23,27 @@ using platform::MessageAnswer;
 using platform::MessageIcon;
 using platform::Prompter;
 
-// A transformation file is a few kilobytes. Reading stops here, so that a device chosen by
-// mistake (an endless one, say) cannot fill the memory; the reader ignores what follows its
+// A transformation file is a few kilobytes. Reading stops here, so that a huge file chosen by
+// mistake cannot fill the memory; the reader ignores what follows its
 // records anyway.
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+
+// The file's bytes, or nothing when it cannot be read. Only a regular file is opened: a named
+// pipe or a device would block the window in open() or read() until someone else acts.
+std::optional<QByteArray> readDataFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(MaxFileBytes);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) {
     DrawCanvas canvas(parameters, owner);
@@ -150,19 +169,13 @@ void EditorCommands::load() {
     }
     state.fileName = chosen->name;
 
-    QFile file(chosen->path);
-    QByteArray bytes;
-    bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) {
-        bytes = file.read(MaxFileBytes);
-        opened = file.error() == QFileDevice::NoError;
-    }
-    if (!opened) {
+    const std::optional<QByteArray> bytes = readDataFile(chosen->path);
+    if (!bytes) {
         prompter.showMessage(&editor_, QString::fromUtf8(messages::LoadCannotOpen),
                              MessageIcon::Error);
     } else {
         std::istringstream text(
-            std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
         const int read = model::readTransformationFile(state.set, text);
         if (read < 0) {
             prompter.showMessage(&editor_, QString::fromUtf8(messages::LoadFormatError),

@@ -13,9 +13,14 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace tamrek::test {
 namespace {
@@ -261,6 +266,38 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     click("loadButton");
     EXPECT_EQ(editor->changeCount(), 2);
     EXPECT_EQ(editor->state().fileName, "missing.tmk");
+}
+
+// A named pipe would block the window until a writer comes and goes; a device may never end.
+TEST_F(CommandsTest, LoadRefusesWhatIsNotARegularFile) {
+    const QString fifo = QDir(prompter.folder()).absoluteFilePath("pipe.tmk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(prompter.folder()).mkdir("folder.tmk");
+    // Should the pipe be opened after all, a writer comes after a while, so that the test
+    // fails instead of hanging.
+    std::atomic<bool> done = false;
+    std::thread unblock([&] {
+        for (int i = 0; i < 100 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!done) {
+            QFile writer(fifo);
+            if (writer.open(QIODevice::WriteOnly)) {
+                writer.write(ThreeMaps);
+            }
+        }
+    });
+    enableMaps({4});
+    for (const QString& name : {fifo, QString("folder.tmk"), QString("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        prompter.clearRecords();
+        prompter.queueFile(name);
+        click("loadButton");
+        EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::LoadCannotOpen)});
+        EXPECT_EQ(editor->set().enabledCount(), 1);
+    }
+    done = true;
+    unblock.join();
 }
 
 TEST_F(CommandsTest, SaveShowsTheNoticeWritesTheEnabledMapsAndCountsAsSaved) {
