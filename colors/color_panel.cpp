@@ -1,6 +1,5 @@
 #include "colors/color_panel.h"
 
-#include "colors/integer_scan.h"
 #include "model/number_text.h"
 #include "platform/dialog_template.h"
 #include "platform/pixel_color.h"
@@ -174,7 +173,7 @@ void ColorPanel::commitHistoryLength() {
 void ColorPanel::commitPriorities() {
     std::array<int, model::PrioritySlots> values = set_.priorities;
     const int read =
-        colors::scanIntegers(leadingText(ui_->priorityEdit->text(), PriorityTextLimit), values);
+        model::scanIntegers(leadingText(ui_->priorityEdit->text(), PriorityTextLimit), values);
     int count = read;
     for (int k = 0; k < read; ++k) {
         if (!isFormulaNumber(values[static_cast<std::size_t>(k)])) {

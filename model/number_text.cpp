@@ -14,95 +14,44 @@ locale_t cLocale() {
     return locale;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether `word` (lower case) stands at text[pos], in any case.
-bool matchesWord(std::string_view text, std::size_t pos, std::string_view word) {
-    if (text.size() - pos < word.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (lower(text[pos + i]) != word[i]) {
-            return false;
-        }
-    }
-    return true;
+bool isSign(char c) {
+    return c == '+' || c == '-';
 }
 
-// Length of the longest prefix of text that is a complete floating-point number in the C
-// library's syntax (decimal, hexadecimal, inf, infinity, nan, nan(chars)); 0 if none.
-std::size_t floatTokenLength(std::string_view text) {
+// Length of the decimal number at the start of text: sign, digits, point, digits (at least one
+// digit in all), then an exponent if digits follow its letter; 0 if none.
+std::size_t decimalNumberLength(std::string_view text) {
     std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    if (pos < text.size() && isSign(text[pos])) {
         ++pos;
     }
-    if (matchesWord(text, pos, "infinity")) {
-        return pos + 8;
-    }
-    if (matchesWord(text, pos, "inf")) {
-        return pos + 3;
-    }
-    if (matchesWord(text, pos, "nan")) {
-        pos += 3;
-        if (pos < text.size() && text[pos] == '(') {
-            std::size_t end = pos + 1;
-            while (end < text.size() && (isDigit(text[end]) || text[end] == '_' ||
-                                         (lower(text[end]) >= 'a' && lower(text[end]) <= 'z'))) {
-                ++end;
-            }
-            if (end < text.size() && text[end] == ')') {
-                return end + 1;
-            }
-        }
-        return pos;
-    }
-    bool hex = false;
-    if (pos + 1 < text.size() && text[pos] == '0' && lower(text[pos + 1]) == 'x' &&
-        pos + 2 < text.size() &&
-        (isHexDigit(text[pos + 2]) ||
-         (text[pos + 2] == '.' && pos + 3 < text.size() && isHexDigit(text[pos + 3])))) {
-        hex = true;
-        pos += 2;
-    }
-    auto digit = [hex](char c) { return hex ? isHexDigit(c) : isDigit(c); };
     std::size_t digits = 0;
-    while (pos < text.size() && digit(text[pos])) {
-        ++pos;
+    for (; pos < text.size() && isDigit(text[pos]); ++pos) {
         ++digits;
     }
     if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        while (pos < text.size() && digit(text[pos])) {
-            ++pos;
+        for (++pos; pos < text.size() && isDigit(text[pos]); ++pos) {
             ++digits;
         }
     }
     if (digits == 0) {
         return 0;
     }
-    const char exponent = hex ? 'p' : 'e';
-    if (pos < text.size() && lower(text[pos]) == exponent) {
+    if (pos < text.size() && lower(text[pos]) == 'e') {
         std::size_t e = pos + 1;
-        if (e < text.size() && (text[e] == '+' || text[e] == '-')) {
+        if (e < text.size() && isSign(text[e])) {
             ++e;
         }
         if (e < text.size() && isDigit(text[e])) {
-            while (e < text.size() && isDigit(text[e])) {
-                ++e;
+            for (; e < text.size() && isDigit(text[e]); ++e) {
             }
             pos = e;
         }
@@ -110,7 +59,13 @@ std::size_t floatTokenLength(std::string_view text) {
     return pos;
 }
 
-std::size_t skipBlanks(std::string_view text) {
+} // namespace
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::size_t blankLength(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && isBlank(text[pos])) {
         ++pos;
@@ -118,7 +73,65 @@ std::size_t skipBlanks(std::string_view text) {
     return pos;
 }
 
-} // namespace
+int hexDigitValue(char32_t c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<int>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<int>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<int>(c - 'A' + 10);
+    }
+    return -1;
+}
+
+std::size_t scanInt(std::string_view text, int& value) {
+    std::size_t pos = 0;
+    const bool negative = pos < text.size() && text[pos] == '-';
+    if (pos < text.size() && isSign(text[pos])) {
+        ++pos;
+    }
+    const std::size_t digitsStart = pos;
+    long long magnitude = 0;
+    for (; pos < text.size() && isDigit(text[pos]); ++pos) {
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1) {
+            magnitude = magnitude * 10 + (text[pos] - '0');
+        }
+    }
+    if (pos == digitsStart) {
+        return 0;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = signedValue > INT_MAX   ? INT_MAX
+            : signedValue < INT_MIN ? INT_MIN
+                                    : static_cast<int>(signedValue);
+    return pos;
+}
+
+int parseLeadingInt(std::string_view text) {
+    int value = 0;
+    scanInt(text.substr(blankLength(text)), value);
+    return value;
+}
+
+int scanIntegers(std::string_view text, std::span<int> values) {
+    int count = 0;
+    for (int& value : values) {
+        text.remove_prefix(blankLength(text));
+        if (text.empty()) {
+            // The text ended before a number: an input failure, EOF before the first one.
+            return count == 0 ? -1 : count;
+        }
+        const std::size_t used = scanInt(text, value);
+        if (used == 0) {
+            return count; // a sign alone or another character: a matching failure
+        }
+        text.remove_prefix(used);
+        ++count;
+    }
+    return count;
+}
 
 std::string formatFixed(double value) {
     // 309 integer digits, a sign, a point and six decimals at the most.
@@ -129,8 +142,8 @@ std::string formatFixed(double value) {
 }
 
 double parseLeadingDouble(std::string_view text) {
-    text.remove_prefix(skipBlanks(text));
-    const std::size_t length = floatTokenLength(text);
+    text.remove_prefix(blankLength(text));
+    const std::size_t length = decimalNumberLength(text);
     if (length == 0) {
         return 0.0;
     }
@@ -138,38 +151,17 @@ double parseLeadingDouble(std::string_view text) {
     return strtod_l(token.c_str(), nullptr, cLocale());
 }
 
-int parseLeadingInt(std::string_view text) {
-    std::size_t pos = skipBlanks(text);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
+bool scanFloat(const char* text, float& value, std::size_t& used) {
+    if (isBlank(*text)) {
+        return false; // strtof would skip them
     }
-    long long value = 0;
-    for (; pos < text.size() && isDigit(text[pos]); ++pos) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (text[pos] - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
-bool scanFloat(std::string_view text, float& value, std::size_t& used) {
-    used = floatTokenLength(text);
+    char* end = nullptr;
+    const float v = strtof_l(text, &end, cLocale());
+    used = static_cast<std::size_t>(end - text);
     if (used == 0) {
         return false;
     }
-    const std::string token(text.substr(0, used));
-    value = strtof_l(token.c_str(), nullptr, cLocale());
+    value = v;
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "model/number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <istream>
@@ -30,23 +29,6 @@ int writeTransformationFile(const TransformationSet& set, std::ostream& out) {
 
 namespace {
 
-bool isBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Reads numbers the way "%d", "%x" and "%f" do: blanks (line ends included) are skipped, and a
 // conversion takes the longest prefix that forms a number, leaving the rest for the next one.
 class NumberScanner {
@@ -57,26 +39,9 @@ class NumberScanner {
         if (!fillWord()) {
             return false;
         }
-        std::size_t pos = pos_;
-        const bool negative = pos < word_.size() && word_[pos] == '-';
-        if (pos < word_.size() && (word_[pos] == '+' || word_[pos] == '-')) {
-            ++pos;
-        }
-        const std::size_t digitsStart = pos;
-        long long magnitude = 0;
-        for (; pos < word_.size() && word_[pos] >= '0' && word_[pos] <= '9'; ++pos) {
-            // Saturate: only "is it within 0..8" matters to the caller.
-            if (magnitude < 1000000000LL) {
-                magnitude = magnitude * 10 + (word_[pos] - '0');
-            }
-        }
-        if (pos == digitsStart) {
-            return false;
-        }
-        pos_ = pos;
-        value = static_cast<int>(negative ? -std::min(magnitude, 2147483648LL)
-                                          : std::min(magnitude, 2147483647LL));
-        return true;
+        const std::size_t used = scanInt(std::string_view(word_).substr(pos_), value);
+        pos_ += used;
+        return used > 0;
     }
 
     bool readHex(std::uint32_t& value) {
@@ -89,13 +54,14 @@ class NumberScanner {
             ++pos;
         }
         if (pos + 2 < word_.size() && word_[pos] == '0' &&
-            (word_[pos + 1] == 'x' || word_[pos + 1] == 'X') && hexValue(word_[pos + 2]) >= 0) {
+            (word_[pos + 1] == 'x' || word_[pos + 1] == 'X') &&
+            hexDigitValue(word_[pos + 2]) >= 0) {
             pos += 2;
         }
         const std::size_t digitsStart = pos;
         std::uint64_t v = 0;
-        for (; pos < word_.size() && hexValue(word_[pos]) >= 0; ++pos) {
-            v = v * 16 + static_cast<std::uint64_t>(hexValue(word_[pos]));
+        for (; pos < word_.size() && hexDigitValue(word_[pos]) >= 0; ++pos) {
+            v = v * 16 + static_cast<std::uint64_t>(hexDigitValue(word_[pos]));
             if (v > 0xFFFFFFFFu) {
                 return false; // no colour has more than 32 bits
             }
@@ -114,7 +80,7 @@ class NumberScanner {
             return false;
         }
         std::size_t used = 0;
-        if (!scanFloat(std::string_view(word_).substr(pos_), value, used)) {
+        if (!scanFloat(word_.c_str() + pos_, value, used)) {
             return false;
         }
         pos_ += used;
@@ -133,10 +99,10 @@ class NumberScanner {
         word_.clear();
         pos_ = 0;
         int c = in_.get();
-        while (c != std::char_traits<char>::eof() && isBlank(c)) {
+        while (c != std::char_traits<char>::eof() && isBlank(static_cast<char>(c))) {
             c = in_.get();
         }
-        while (c != std::char_traits<char>::eof() && !isBlank(c)) {
+        while (c != std::char_traits<char>::eof() && !isBlank(static_cast<char>(c))) {
             if (word_.size() == MaxWord) {
                 return false;
             }

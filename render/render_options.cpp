@@ -2,10 +2,12 @@
 
 #include "build_info.h"
 #include "model/chaos_game.h"
+#include "model/number_text.h"
 #include "resources/messages.h"
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -30,33 +32,20 @@ constexpr MethodName MethodNames[] = {
     {"history", model::ColoringMethod::ByHistory},
 };
 
-bool isDigits(const std::string& s, std::size_t from) {
-    if (from >= s.size()) {
-        return false;
-    }
-    for (std::size_t i = from; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            return false;
-        }
-    }
-    return true;
+bool isDigits(const QString& s) {
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // An optional sign and decimal digits, nothing else. Values beyond an int clamp, as the editor's
 // fields do, so that the range checks name the limit instead of a usage error.
 std::optional<int> parseInt(const QString& text) {
     const std::string s = text.toStdString();
-    const bool negative = !s.empty() && s[0] == '-';
-    const std::size_t digits = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-    if (!isDigits(s, digits)) {
+    int value = 0;
+    if (s.empty() || model::scanInt(s, value) != s.size()) {
         return std::nullopt;
     }
-    long long magnitude = 0;
-    for (std::size_t i = digits; i < s.size(); ++i) {
-        magnitude = std::min(magnitude * 10 + (s[i] - '0'), 1LL << 32);
-    }
-    const long long value = negative ? -magnitude : magnitude;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    return value;
 }
 
 // A finite decimal number in C notation ("-1", "0.5", "2.5e-3"), independent of the locale.
@@ -303,8 +292,7 @@ class Parser {
         const QStringList parts = parser_.value("size").split(u'x');
         std::optional<int> w;
         std::optional<int> h;
-        if (parts.size() == 2 && isDigits(parts[0].toStdString(), 0) &&
-            isDigits(parts[1].toStdString(), 0)) {
+        if (parts.size() == 2 && isDigits(parts[0]) && isDigits(parts[1])) {
             w = parseInt(parts[0]);
             h = parseInt(parts[1]);
         }
@@ -320,20 +308,6 @@ class Parser {
     QCommandLineParser parser_;
 };
 
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') {
-        return u - '0';
-    }
-    if (u >= 'a' && u <= 'f') {
-        return u - 'a' + 10;
-    }
-    if (u >= 'A' && u <= 'F') {
-        return u - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 ParseResult parseRenderOptions(const QStringList& arguments) {
@@ -346,7 +320,7 @@ std::optional<model::Color> parseWebColor(const QString& text) {
     }
     unsigned rgb = 0;
     for (const QChar c : text) {
-        const int digit = hexDigit(c);
+        const int digit = model::hexDigitValue(c.unicode());
         if (digit < 0) {
             return std::nullopt;
         }

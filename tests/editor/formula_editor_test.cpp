@@ -102,6 +102,10 @@ TEST_F(EditorTest, ACoefficientIsCommittedWhenItsFieldLosesTheFocus) {
         // Only the first 77 characters are read: 76 blanks and the 5.
         {"coefficientF", &model::Transformation::f, 0.0, QString(76, u' ') + "53", 5.0, "5.000000",
          1},
+        // Only the decimal syntax: hexadecimal, inf and nan are text without a number.
+        {"coefficientB", &model::Transformation::b, 0.5, "0x10", 0.0, "0.000000", 1},
+        {"coefficientA", &model::Transformation::a, 1.0, "-nan", 0.0, "0.000000", 1},
+        {"coefficientD", &model::Transformation::d, 0.0, "inf", 0.0, "inf", 0},
         {"coefficientC", &model::Transformation::c, 0.0, "1e400", inf, "inf", 1},
     };
     for (const Case& c : cases) {
