@@ -59,6 +59,31 @@ std::size_t decimalNumberLength(std::string_view text) {
     return pos;
 }
 
+// Whether the character after the complete number token[0, length) would still be taken in by
+// "%f" as the start of a longer one. Every longer complete number would have been in the token,
+// so one character decides: an exponent letter without digits, the x of "0x" without hex digits,
+// "infi" short of "infinity", "nan(" without its closing parenthesis.
+bool continuesAsPartOfANumber(const char* token, std::size_t length) {
+    const char next = lower(token[length]);
+    const std::size_t sign = isSign(token[0]) ? 1 : 0;
+    const std::string_view body(token + sign, length - sign);
+    const char first = lower(body.front());
+    if (first == 'i') {
+        return body.size() == 3 && next == 'i';
+    }
+    if (first == 'n') {
+        return body.size() == 3 && next == '(';
+    }
+    const bool hex = body.size() > 1 && lower(body[1]) == 'x';
+    const char exponent = hex ? 'p' : 'e';
+    for (const char c : body.substr(hex ? 2 : 0)) {
+        if (lower(c) == exponent) {
+            return false; // an exponent with digits: nothing can follow
+        }
+    }
+    return next == exponent || (body == "0" && next == 'x');
+}
+
 } // namespace
 
 bool isBlank(char c) {
@@ -158,7 +183,7 @@ bool scanFloat(const char* text, float& value, std::size_t& used) {
     char* end = nullptr;
     const float v = strtof_l(text, &end, cLocale());
     used = static_cast<std::size_t>(end - text);
-    if (used == 0) {
+    if (used == 0 || continuesAsPartOfANumber(text, used)) {
         return false;
     }
     value = v;

@@ -41,8 +41,9 @@ double parseLeadingDouble(std::string_view text);
 
 // A number of a file as the C library's "%f" reads it, from the start of the NUL-terminated
 // text (no blanks skipped): decimal, hexadecimal, inf, infinity, nan, nan(chars), converted to
-// the nearest float; `used` gets its length (the longest prefix that is a number). False when no
-// number starts there.
+// the nearest float; `used` gets its length. False when no number starts there, and also when
+// the text goes on as only the start of a longer number ("1e", "1e+", "0x", "infin", "nan(ab"),
+// which "%f" takes in and then fails on.
 bool scanFloat(const char* text, float& value, std::size_t& used);
 
 } // namespace tamrek::model

@@ -30,7 +30,8 @@ int writeTransformationFile(const TransformationSet& set, std::ostream& out) {
 namespace {
 
 // Reads numbers the way "%d", "%x" and "%f" do: blanks (line ends included) are skipped, and a
-// conversion takes the longest prefix that forms a number, leaving the rest for the next one.
+// conversion takes the longest prefix that forms a number, leaving the rest for the next one
+// (a "%f" that meets only the start of a number, such as "1e", fails).
 class NumberScanner {
   public:
     explicit NumberScanner(std::istream& in) : in_(in) {}
@@ -117,20 +118,19 @@ class NumberScanner {
     std::size_t pos_ = 0;
 };
 
-// The first line without its line end (LF, or CR LF); false when it is not the magic.
+// The first line is the bytes up to the LF, and one CR before the LF belongs to the line end;
+// false when the line without its end is not the magic.
 bool readMagicLine(std::istream& in) {
     const std::string_view magic = TransformationFileMagic;
     std::string line;
     int c = in.get();
-    if (c == std::char_traits<char>::eof()) {
-        return false;
-    }
-    // Stop early: a line longer than the magic plus CR cannot match.
-    while (c != std::char_traits<char>::eof() && c != '\n' && line.size() <= magic.size()) {
+    for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.get()) {
+        if (line.size() > magic.size()) {
+            return false; // longer than the magic and a CR: cannot match, stop reading
+        }
         line.push_back(static_cast<char>(c));
-        c = in.get();
     }
-    if (!line.empty() && line.back() == '\r') {
+    if (c == '\n' && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     return line == magic;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tamrek::model {
 namespace {
@@ -170,6 +171,8 @@ TEST(ReadTransformationFile, FailuresResetTheWholeSet) {
         {"trailing blank after the magic", "Tamrek:1.0 \n1\n" + record},
         {"blank line first", "\nTamrek:1.0\n1\n" + record},
         {"NUL inside the magic line", std::string("Tamrek:1.0\0x\n1\n", 16) + record},
+        {"two CRs before the LF", "Tamrek:1.0\r\r\n1\n" + record},
+        {"CR then another byte", "Tamrek:1.0\rX1\n" + record},
         {"magic only", "Tamrek:1.0\n"},
         {"count not a number", "Tamrek:1.0\nabc\n" + record},
         {"count 9", "Tamrek:1.0\n9\n" + record + record + record + record + record + record +
@@ -185,7 +188,14 @@ TEST(ReadTransformationFile, FailuresResetTheWholeSet) {
         {"NUL in a record", std::string("Tamrek:1.0\n1\nffff00\n0.5 0\0 0 0.5 0 0\n", 37)},
         {"a very long number", "Tamrek:1.0\n1\nffff00\n" + std::string(100000, '1') + " 0 0 0 0 0"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Only the start of a number: "%f" takes it in and fails, so nothing of it is left over to
+    // be read as the next item (a leftover "e" would be the next map's colour).
+    for (const char* cut : {"1e", "1e+", "0x", "-0x.", "0x1p", "infin", "nan(ab"}) {
+        all.push_back({cut, "Tamrek:1.0\n2\nffff00\n0.5 0 0 0.5 0 " + std::string(cut) +
+                                "\n0.5 0 0 0.5 0.5 0\n0.5 0 0 0.5 0.5 0.5\n"});
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         TransformationSet set;
         for (Transformation& t : set.transformations) {
