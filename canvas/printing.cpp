@@ -147,7 +147,7 @@ void printPage(platform::PrinterSurface& surface, const PrintLayout& layout,
 std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth, int drawHeight,
                                         QProgressBar* progress, QWidget* owner) {
     platform::Prompter& prompter = platform::Prompter::current();
-    std::optional<platform::PrintChoice> choice = prompter.choosePrinter(owner);
+    std::optional<platform::PrintChoice> choice = prompter.choosePrinter(owner, run.documentName);
     if (!choice || choice->surface == nullptr) {
         return std::nullopt;
     }

@@ -63,8 +63,10 @@ class Prompter {
     // The colour chooser with its custom colours, which last for the run.
     virtual std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) = 0;
 
-    // The print dialog for all pages, print to a PDF file included.
-    virtual std::optional<PrintChoice> choosePrinter(QWidget* owner) = 0;
+    // The print dialog for all pages, print to a PDF file included, which is proposed under
+    // the document's name.
+    virtual std::optional<PrintChoice> choosePrinter(QWidget* owner,
+                                                     const QString& documentName) = 0;
 
     // The clipboard, Win32 style: each step reports whether it worked. After a successful
     // put the clipboard holds its own copy of the image.

@@ -2,6 +2,7 @@
 
 #include "platform/file_filter.h"
 #include "platform/pixel_color.h"
+#include "platform/print_dialog.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QThread>
 
@@ -44,7 +44,7 @@ class AnswerRequired : public QObject {
 
 } // namespace
 
-QtPrompter::QtPrompter() : folder_(QDir::currentPath()) {
+QtPrompter::QtPrompter() : folder_(QDir::currentPath()), printFolder_(folder_) {
     customColors_.fill(model::White);
 }
 
@@ -136,8 +136,9 @@ std::optional<model::Color> QtPrompter::chooseColor(QWidget* owner, model::Color
     return fromQColor(dialog.selectedColor());
 }
 
-std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner) {
+std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner, const QString& documentName) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(documentName);
     if (printedBefore_) {
         printer->setOutputFormat(outputFormat_);
         if (outputFormat_ == QPrinter::NativeFormat && !printerName_.isEmpty()) {
@@ -148,18 +149,19 @@ std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner) {
         printer->setCopyCount(copyCount_);
         printer->setCollateCopies(collateCopies_);
     }
-    QPrintDialog dialog(printer.get(), owner);
-    dialog.setWindowTitle(QStringLiteral("印刷"));
-    // All pages only; printing to a PDF file stays offered, since it may be the only printer.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
-    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // A file is proposed under the document's name, in the folder of the last one printed.
+    PrintDialog dialog(printer.get(), proposedPrintFile(printFolder_, documentName), owner);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
+    dialog.applyPaperChoice(*printer);
     printedBefore_ = true;
     outputFormat_ = printer->outputFormat();
     printerName_ = printer->printerName();
     outputFileName_ = printer->outputFileName();
+    if (!outputFileName_.isEmpty()) {
+        printFolder_ = QFileInfo(outputFileName_).absolutePath();
+    }
     pageLayout_ = printer->pageLayout();
     copyCount_ = printer->copyCount();
     collateCopies_ = printer->collateCopies();

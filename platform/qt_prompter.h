@@ -19,7 +19,7 @@ class QtPrompter final : public Prompter {
     std::optional<ChosenFile> chooseFile(QWidget* owner,
                                          const FileChooserRequest& request) override;
     std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) override;
-    std::optional<PrintChoice> choosePrinter(QWidget* owner) override;
+    std::optional<PrintChoice> choosePrinter(QWidget* owner, const QString& documentName) override;
 
     bool openClipboard() override;
     bool emptyClipboard() override;
@@ -40,6 +40,7 @@ class QtPrompter final : public Prompter {
     QPrinter::OutputFormat outputFormat_ = QPrinter::NativeFormat;
     QString printerName_;
     QString outputFileName_;
+    QString printFolder_; // where print to file is proposed
     QPageLayout pageLayout_;
     int copyCount_ = 1;
     bool collateCopies_ = true;

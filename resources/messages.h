@@ -58,6 +58,14 @@ inline constexpr const char* ClipboardCannotPut = "クリップボートにデ�
 inline constexpr const char* PrintCannotStartDoc = "プリンタの初期化に失敗しました。";
 inline constexpr const char* PrintCannotStartPage = "ページの印刷が開始できません。";
 
+// The print dialog, and its tab for the paper.
+inline constexpr const char* PrintDialogTitle = "印刷";
+inline constexpr const char* PaperTabTitle = "用紙";
+inline constexpr const char* PaperSizeLabel = "用紙サイズ(&S):";
+inline constexpr const char* OrientationGroup = "印刷の向き";
+inline constexpr const char* PortraitText = "縦(&T)";
+inline constexpr const char* LandscapeText = "横(&L)";
+
 // The load and save choosers: their file types and the extension given to a bare name.
 inline constexpr const char* DataFileFilter =
     "Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||";

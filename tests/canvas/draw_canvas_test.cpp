@@ -78,8 +78,9 @@ class SleepProbe final : public platform::Prompter {
     std::optional<Color> chooseColor(QWidget* owner, Color initial) override {
         return inner_.chooseColor(owner, initial);
     }
-    std::optional<platform::PrintChoice> choosePrinter(QWidget* owner) override {
-        return inner_.choosePrinter(owner);
+    std::optional<platform::PrintChoice> choosePrinter(QWidget* owner,
+                                                       const QString& documentName) override {
+        return inner_.choosePrinter(owner, documentName);
     }
     bool openClipboard() override { return inner_.openClipboard(); }
     bool emptyClipboard() override { return inner_.emptyClipboard(); }

@@ -1,11 +1,17 @@
 #include "canvas/printing.h"
 #include "model/point_pass.h"
+#include "platform/qt_prompter.h"
 #include "recording_device.h"
 #include "resources/messages.h"
+#include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -235,6 +241,34 @@ TEST_F(PrintedPage, AHugeCoefficientIsPrintedWithAllItsDigits) {
     EXPECT_EQ(lines[3].toStdString(), expected.data());
     EXPECT_EQ(lines[3].size(),
               6 + 308 + 6 + 8 + 6 + 309 + 1); // 301 and 302 digits before the point
+}
+
+TEST_F(PrintedPage, ALandscapePageChosenInThePrintDialogHasNoText) {
+    platform::QtPrompter prompter;
+    const platform::PrompterInstallation installed(prompter);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fern.pdf"));
+    test::NextModal<QPrintDialog> next([&](QPrintDialog& dialog) {
+        auto* landscape = dialog.findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        landscape->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(file);
+        dialog.accept();
+    });
+    const RunParameters run = runOf(set, 1, 5000, 1);
+    QProgressBar progress;
+    const std::optional<PrintLayout> layout =
+        printDrawing(run, DrawWidth, DrawHeight, &progress, nullptr);
+    ASSERT_TRUE(layout);
+    // The worked example's landscape A4 page.
+    EXPECT_EQ(layout->withText, 0);
+    EXPECT_EQ(layout->frameLeft, 5400);
+    EXPECT_EQ(layout->frameTop, -2625);
+    EXPECT_EQ(layout->frameRight, 24300);
+    EXPECT_EQ(layout->frameBottom, -18375);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/MediaBox [0 0 842.000000 595.000000]"));
 }
 
 // The print command with the print dialog answered by the test.

@@ -1,18 +1,22 @@
 #include "platform/file_filter.h"
 #include "platform/prompter.h"
 #include "platform/qt_prompter.h"
+#include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +26,8 @@
 
 namespace tamrek::platform {
 namespace {
+
+using test::NextModal;
 
 const QString DataFilter =
     QStringLiteral("Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||");
@@ -93,38 +99,6 @@ TEST(DeviceSettings, ReadFromAPdfPrinter) {
     printer.setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(deviceSettingsOf(printer), (DeviceSettings{1, 1480, 2100}));
 }
-
-// Acts on the next modal dialog of type T once it is shown, from the dialog's own event loop.
-// A dialog still open after ten seconds is rejected, so that a fault fails instead of hanging.
-template <typename T> class NextModal {
-  public:
-    explicit NextModal(std::function<void(T&)> action) : action_(std::move(action)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible()) {
-                return;
-            }
-            timer_.stop();
-            acted_ = true;
-            action_(*dialog);
-        });
-        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a dialog was left open";
-                dialog->reject();
-            }
-        });
-        timer_.start(0);
-        watchdog_.start(10000);
-    }
-    ~NextModal() { EXPECT_TRUE(acted_) << "no dialog was shown"; }
-
-  private:
-    std::function<void(T&)> action_;
-    QTimer timer_;
-    QTimer watchdog_;
-    bool acted_ = false;
-};
 
 MessageAnswer answerMessageBox(const QString& text, MessageIcon icon,
                                std::function<void(QMessageBox&)> action) {
@@ -275,14 +249,64 @@ TEST(QtPrompter, ColourChooserStartsOnTheColourAndKeepsCustomColours) {
 TEST(QtPrompter, PrintDialogOffersAllPagesAndPrintingToFile) {
     QtPrompter prompter;
     NextModal<QPrintDialog> next([](QPrintDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("印刷"));
         EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
         EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
         EXPECT_EQ(dialog.printRange(), QAbstractPrintDialog::AllPages);
+        // Neither page numbers nor a selection can be chosen on screen.
+        for (const char* name : {"printRange", "pagesRadioButton", "printSelection",
+                                 "printCurrentPage", "from", "to"}) {
+            SCOPED_TRACE(name);
+            auto* part = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(part == nullptr || !part->isVisible());
+        }
         dialog.reject();
     });
-    EXPECT_FALSE(prompter.choosePrinter(nullptr));
+    EXPECT_FALSE(prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk")));
+}
+
+TEST(QtPrompter, PrintDialogChoosesPaperAndOrientationAndProposesTheDocumentsFile) {
+    QTemporaryDir dir;
+    QtPrompter prompter;
+    std::optional<PrintChoice> first;
+    {
+        NextModal<QPrintDialog> next([&](QPrintDialog& dialog) {
+            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->text(), QDir::current().absoluteFilePath(QStringLiteral("fern.pdf")));
+            auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paperSize"));
+            auto* landscape = dialog.findChild<QRadioButton*>(QStringLiteral("landscape"));
+            ASSERT_NE(paper, nullptr);
+            ASSERT_NE(landscape, nullptr);
+            EXPECT_TRUE(paper->isVisible()) << "the paper tab is in front";
+            EXPECT_EQ(paper->currentText(), QStringLiteral("A4"));
+            paper->setCurrentIndex(paper->findText(QStringLiteral("A5")));
+            landscape->click();
+            file->setText(dir.filePath(QStringLiteral("mine.pdf")));
+            dialog.accept();
+        });
+        first = prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk"));
+    }
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->settings, (DeviceSettings{2, 1480, 2100}));
+    EXPECT_EQ(first->surface->printer()->outputFileName(),
+              dir.filePath(QStringLiteral("mine.pdf")));
+    first.reset();
+
+    // The next dialog keeps the paper and proposes the next document in the same folder.
+    NextModal<QPrintDialog> next([&](QPrintDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->text(),
+                  dir.filePath(QStringLiteral("Tamrep_No_Name_1.pdf")));
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("paperSize"))->currentText(),
+                  QStringLiteral("A5"));
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked());
+        dialog.accept();
+    });
+    const auto second = prompter.choosePrinter(nullptr, QStringLiteral("Tamrep_No_Name_1"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->settings, (DeviceSettings{2, 1480, 2100}));
 }
 
 TEST(QtPrompter, ClipboardStepsReportFailureAndPutTheImage) {
@@ -406,8 +430,8 @@ TEST(ScriptedPrompter, PrintDialogGivesAPdfPrinterWithItsSettings) {
     ScriptedPrompter prompter;
     prompter.queuePrintCancel();
     prompter.queuePrint(PrintAnswer(QPageLayout::Landscape, QPageSize::A4));
-    EXPECT_FALSE(prompter.choosePrinter(nullptr));
-    auto choice = prompter.choosePrinter(nullptr);
+    EXPECT_FALSE(prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk")));
+    auto choice = prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk"));
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->settings, (platform::DeviceSettings{2, 2100, 2970}));
     ASSERT_NE(choice->surface->printer(), nullptr);
@@ -434,9 +458,9 @@ TEST(ScriptedPrompter, PrintFailuresCanBeInjected) {
     noPage.failStartPage = true;
     prompter.queuePrint(noJob);
     prompter.queuePrint(noPage);
-    auto first = prompter.choosePrinter(nullptr);
+    auto first = prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk"));
     EXPECT_LT(first->surface->startDoc(QStringLiteral("x")), 0);
-    auto second = prompter.choosePrinter(nullptr);
+    auto second = prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk"));
     EXPECT_GT(second->surface->startDoc(QStringLiteral("x")), 0);
     EXPECT_LT(second->surface->startPage(), 0);
     EXPECT_GT(second->surface->abortDoc(), 0);

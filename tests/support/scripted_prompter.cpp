@@ -127,7 +127,7 @@ std::optional<model::Color> ScriptedPrompter::chooseColor(QWidget*, model::Color
     return color;
 }
 
-std::optional<platform::PrintChoice> ScriptedPrompter::choosePrinter(QWidget*) {
+std::optional<platform::PrintChoice> ScriptedPrompter::choosePrinter(QWidget*, const QString&) {
     ++printDialogs_;
     if (prints_.empty()) {
         ADD_FAILURE() << "a print dialog without a queued answer";

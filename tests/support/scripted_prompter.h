@@ -85,7 +85,8 @@ class ScriptedPrompter final : public platform::Prompter {
     std::optional<platform::ChosenFile>
     chooseFile(QWidget* owner, const platform::FileChooserRequest& request) override;
     std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) override;
-    std::optional<platform::PrintChoice> choosePrinter(QWidget* owner) override;
+    std::optional<platform::PrintChoice> choosePrinter(QWidget* owner,
+                                                       const QString& documentName) override;
 
     bool openClipboard() override;
     bool emptyClipboard() override;
