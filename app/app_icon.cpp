@@ -2,7 +2,7 @@
 
 // Outside any namespace, as Q_INIT_RESOURCE requires; the resources live in a static library.
 static void initIconResources() {
-    Q_INIT_RESOURCE(tamrek);
+    Q_INIT_RESOURCE(tamrek_icons);
 }
 
 namespace tamrek {
@@ -10,7 +10,7 @@ namespace tamrek {
 QIcon applicationIcon() {
     initIconResources();
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
+    for (const int size : ApplicationIconSizes) {
         icon.addFile(QStringLiteral(":/tamrek/icons/tamrek-%1.png").arg(size), QSize(size, size));
     }
     return icon;

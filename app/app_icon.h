@@ -2,9 +2,15 @@
 
 #include <QIcon>
 
+#include <array>
+
 namespace tamrek {
 
-// The application icon, a Sierpinski triangle, at 16, 32 and 48 pixels.
+// The sizes of the window icon, in pixels: the desktop's usual ones up to 256.
+inline constexpr std::array ApplicationIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The application icon, a Sierpinski triangle, drawn from the same picture as the installed
+// icons.
 QIcon applicationIcon();
 
 } // namespace tamrek

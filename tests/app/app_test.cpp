@@ -74,11 +74,11 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
     }
 }
 
-TEST(ApplicationIcon, HasThePictureInThreeSizes) {
+TEST(ApplicationIcon, HasThePictureInTheDesktopsSizes) {
     const QIcon icon = applicationIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int side : {16, 32, 48}) {
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
         const QImage image = icon.pixmap(side, side).toImage();
         EXPECT_EQ(image.size(), QSize(side, side));
