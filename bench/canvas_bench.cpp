@@ -64,7 +64,7 @@ void redrawBench(benchmark::State& state, const std::string& name, SetKind kind,
     DrawCanvas shown(parameters);
     DrawCanvas hidden(parameters);
     for (DrawCanvas* canvas : {&shown, &hidden}) {
-        canvas->speedSlider()->setValue(0); // "速い"
+        canvas->findChild<QSlider*>("speedSlider")->setValue(0); // "速い"
         if (largePoints) {
             canvas->findChild<QCheckBox*>("largePointsCheck")->click();
         }

@@ -1,7 +1,5 @@
 #include "canvas/canvas_drawing.h"
 
-#include "canvas/point_plotter.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -53,15 +51,12 @@ void drawUnitFrame(platform::ImageSurface& surface, const ViewMapping& view) {
     surface.lineTo(x0, y0);
 }
 
-void plotPoint(platform::ImageSurface& surface, const ViewMapping& view, double x, double y,
-               model::Color colour, bool largePoints) {
-    withPointPlotter(surface, view, largePoints,
-                     [&](const auto& plotter) { plotter.plot(x, y, colour); });
+platform::Rect drawingBlockOf(const ViewMapping& view) {
+    return {view.left + 1, view.top + 1, view.right + 1, view.bottom + 1};
 }
 
 QImage drawingBlock(const platform::ImageSurface& backing, const ViewMapping& view) {
-    return backing.image().copy(view.left + 1, view.top + 1, view.right - view.left,
-                                view.bottom - view.top);
+    return backing.image().copy(platform::toQRect(drawingBlockOf(view)));
 }
 
 } // namespace tamrek::canvas

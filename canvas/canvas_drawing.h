@@ -21,12 +21,11 @@ void fillBackground(platform::ImageSurface& surface, const ViewMapping& view,
 // (0, 0), (1, 0), (1, 1), (0, 1).
 void drawUnitFrame(platform::ImageSurface& surface, const ViewMapping& view);
 
-// One point, through the same code as a whole pass (withPointPlotter).
-void plotPoint(platform::ImageSurface& surface, const ViewMapping& view, double x, double y,
-               model::Color colour, bool largePoints);
-
-// The block of the backing image that the window shows and that copy and render hand out:
+// The block of the backing image that the window shows and that copy and save hand out:
 // (right - left) x (bottom - top) pixels from (left + 1, top + 1).
+platform::Rect drawingBlockOf(const ViewMapping& view);
+
+// A copy of the drawing block's pixels.
 QImage drawingBlock(const platform::ImageSurface& backing, const ViewMapping& view);
 
 } // namespace tamrek::canvas

@@ -1,17 +1,13 @@
 #include "canvas/clipboard_copy.h"
 
-#include "canvas/canvas_drawing.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
 
-#include <QImage>
 #include <QString>
 
 namespace tamrek::canvas {
 
-void copyToClipboard(const platform::ImageSurface& backing, const ViewMapping& view,
-                     QWidget* owner) {
-    const QImage block = drawingBlock(backing, view);
+void copyToClipboard(const QImage& block, QWidget* owner) {
     platform::Prompter& prompter = platform::Prompter::current();
     const auto fail = [&](const char* message) {
         prompter.showMessage(owner, QString::fromUtf8(message), platform::MessageIcon::Error);

@@ -1,11 +1,8 @@
 #include "canvas/draw_canvas.h"
 
-#include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
-#include "canvas/point_plotter.h"
 #include "canvas/printing.h"
 #include "colors/color_panel.h"
-#include "model/point_pass.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
 
@@ -22,10 +19,6 @@
 namespace tamrek {
 
 namespace {
-
-QRect toQRect(const platform::Rect& r) {
-    return {r.left, r.top, r.width(), r.height()};
-}
 
 // Points plotted with a delay so far, at a sleep -> points until the next sleep; 0: no more
 // sleeping in this pass.
@@ -45,41 +38,6 @@ std::int64_t nextCountdown(std::int64_t counted) {
 }
 
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
-
-// The visitor of one redraw pass. Its events (the progress position grows, or a sleep is due)
-// are handled out of line by `Events`, which never sees the visitor; the pass runs the points
-// between two events without a call, so nothing is divided or compared per point and the
-// plotter's fields stay in registers.
-template <class Plotter, class Events> class PassVisitor {
-  public:
-    PassVisitor(const Plotter& plotter, Events& events)
-        : plotter_(plotter), events_(&events), nextEventAt_(events.firstEvent()) {}
-
-    std::int64_t nextEvent() const { return nextEventAt_; }
-    void event(int i, bool plotting) { nextEventAt_ = events_->onEvent(i, plotting); }
-
-    void silentStep(int) {}
-
-    [[gnu::always_inline]] void plot(int, double x, double y, model::Color colour) {
-        plotter_.plot(x, y, colour);
-    }
-
-  private:
-    const Plotter plotter_;
-    Events* events_;
-    std::int64_t nextEventAt_;
-};
-
-// Inlines the pass and the visitor into one function of their own, in which the visitor is a
-// local that no call can reach (measured: about 10 % less per point than the pass called with
-// it). Inlined into its caller, the loop ran out of registers and kept x and y in memory.
-template <class Plotter, class Events>
-[[gnu::noinline, gnu::flatten]] void runVisitedPass(model::TransformationSet& set,
-                                                    const model::PassRange& range,
-                                                    const Plotter& plotter, Events& events) {
-    PassVisitor<Plotter, Events> visitor(plotter, events);
-    model::runDrawingPass(set, range, visitor);
-}
 
 } // namespace
 
@@ -143,29 +101,16 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
     }
     speedMin_ = speedSlider_->minimum();
     speedMax_ = speedSlider_->maximum();
-    largePoints_ = 0;
 
     // The drawing rectangle is the client area of the first control without an id.
     platform::Rect drawingArea;
     if (const QWidget* frame = platform::findControl(*this, -1)) {
         drawingArea = platform::clientRectInWindow(*frame);
     }
-    viewMapping_ = canvas::computeViewMapping(drawingArea, parameters_.bounds);
-
-    backingSurface_ =
-        std::make_unique<platform::ImageSurface>(viewMapping_.right + 10, viewMapping_.bottom + 10);
     const model::Color background = parameters_.transformationSet != nullptr
                                         ? parameters_.transformationSet->backgroundColor
                                         : model::Black;
-    canvas::fillBackground(*backingSurface_, viewMapping_, background, 8);
-
-    // As a Win32 dialog: the first visible control that takes the Tab key has the focus.
-    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
-        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
-            w->setFocus(Qt::TabFocusReason);
-            break;
-        }
-    }
+    picture_ = std::make_unique<canvas::CanvasPicture>(drawingArea, parameters_.bounds, background);
 
     connect(ui_->redrawButton, &QPushButton::clicked, this, &DrawCanvas::redraw);
     connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -177,34 +122,25 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
 
 DrawCanvas::~DrawCanvas() = default;
 
-platform::Rect DrawCanvas::drawingRect() const {
-    return {viewMapping_.left, viewMapping_.top, viewMapping_.right, viewMapping_.bottom};
-}
-
-platform::Rect DrawCanvas::drawingBlock() const {
-    return {viewMapping_.left + 1, viewMapping_.top + 1, viewMapping_.right + 1,
-            viewMapping_.bottom + 1};
-}
-
-void DrawCanvas::paintEvent(QPaintEvent*) {
-    const QRect block = toQRect(drawingBlock());
+void DrawCanvas::paintEvent(QPaintEvent* event) {
+    // Only what needs painting: a repaint during a pass asks for the drawing block alone.
+    const QRect dirty = event->rect() & platform::toQRect(picture_->drawingBlock());
+    if (dirty.isEmpty()) {
+        return;
+    }
     QPainter painter(this);
-    painter.drawImage(block.topLeft(), backingSurface_->image(), block);
+    painter.drawImage(dirty.topLeft(), picture_->backing().image(), dirty);
 }
 
 void DrawCanvas::showDrawingNow() {
-    repaint(toQRect(drawingBlock()));
+    repaint(platform::toQRect(picture_->drawingBlock()));
 }
 
 void DrawCanvas::redraw() {
-    if (parameters_.transformationSet == nullptr || backingSurface_->isNull()) {
+    if (parameters_.transformationSet == nullptr || picture_->isNull()) {
         return;
     }
-    canvas::fillBackground(*backingSurface_, viewMapping_,
-                           parameters_.transformationSet->backgroundColor, 8);
-    if (parameters_.unitFrame != 0) {
-        canvas::drawUnitFrame(*backingSurface_, viewMapping_);
-    }
+    picture_->clear(parameters_.transformationSet->backgroundColor, parameters_.unitFrame != 0);
     drawPoints();
 }
 
@@ -227,31 +163,23 @@ void DrawCanvas::drawPoints() {
         PassEvents events(*this, parameters_.firstPoint, parameters_.lastPoint, delay);
         const model::PassRange range{parameters_.startX, parameters_.startY, parameters_.firstPoint,
                                      parameters_.lastPoint};
-        canvas::withPointPlotter(
-            *backingSurface_, viewMapping_, largePoints_ != 0, [&](const auto& plotter) {
-                runVisitedPass(*parameters_.transformationSet, range, plotter, events);
-            });
+        picture_->drawPoints(*parameters_.transformationSet, range, largePoints_, events);
         progressBar_->setValue(100);
         showDrawingNow();
     }
 }
 
 void DrawCanvas::toggleLargePoints() {
-    largePoints_ = 1 - largePoints_;
+    largePoints_ = !largePoints_;
 }
 
 void DrawCanvas::copyToClipboard() {
-    if (backingSurface_) {
-        canvas::copyToClipboard(*backingSurface_, viewMapping_, this);
-    }
+    canvas::copyToClipboard(picture_->blockImage(), this);
 }
 
 void DrawCanvas::printDrawing() {
-    if (const std::optional<canvas::PrintLayout> layout =
-            canvas::printDrawing(parameters_, viewMapping_.right - viewMapping_.left,
-                                 viewMapping_.bottom - viewMapping_.top, progressBar_, this)) {
-        printLayout_ = *layout;
-    }
+    const platform::Rect rect = picture_->drawingRect();
+    canvas::printDrawing(parameters_, rect.width(), rect.height(), progressBar_, this);
 }
 
 void DrawCanvas::openColorPanel() {

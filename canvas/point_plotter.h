@@ -4,8 +4,6 @@
 #include "platform/image_surface.h"
 #include "platform/pixel_color.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -49,107 +47,75 @@ struct DeviceRect {
 
 namespace detail {
 
-// What the plotters share: the view, and the pixels of N surfaces (the canvas plots on one, a
-// window and its backing image are two) that each point reaches through one conversion. Built
-// once per pass, it holds the image pointers, the strides and the clips in its own members, none
-// of a type that a pixel store may alias, so the loop reloads nothing after a store. Valid while
-// the surfaces' clips and images stay as they were when it was built.
-template <std::size_t N> class PlotTargets {
+// What the plotters share: the view and the surface's pixels. Built once per pass, it holds the
+// image pointer, the stride and the clip in its own members, none of a type that a pixel store
+// may alias, so the loop reloads nothing after a store. Valid while the surface's clip and image
+// stay as they were when it was built.
+class PlotTarget {
   public:
-    PlotTargets(const std::array<platform::ImageSurface*, N>& surfaces, const ViewMapping& view)
-        : scale_(view.scale), offsetX_(view.offsetX), offsetY_(view.offsetY) {
-        for (std::size_t i = 0; i < N; ++i) {
-            stores_[i] = surfaces[i]->pixelStore();
-        }
-    }
+    PlotTarget(platform::ImageSurface& surface, const ViewMapping& view)
+        : scale_(view.scale), offsetX_(view.offsetX), offsetY_(view.offsetY),
+          store_(surface.pixelStore()) {}
 
   protected:
     // The point's device values, before truncation: the world value mapped, plus 0.5.
     double deviceX(double x) const { return (x * scale_ + offsetX_) + 0.5; }
     double deviceY(double y) const { return (offsetY_ - y * scale_) + 0.5; }
 
-    // The pixels that lie in the clips of all surfaces, widened by `grow` on the left and top
-    // and by `growEnd` on the right and bottom (negative: narrowed).
-    DeviceRect commonClip(std::ptrdiff_t grow, std::ptrdiff_t growEnd) const {
-        std::ptrdiff_t left = stores_[0].left;
-        std::ptrdiff_t top = stores_[0].top;
-        std::ptrdiff_t right = stores_[0].right;
-        std::ptrdiff_t bottom = stores_[0].bottom;
-        for (const platform::PixelStore& s : stores_) {
-            left = std::max(left, s.left);
-            top = std::max(top, s.top);
-            right = std::min(right, s.right);
-            bottom = std::min(bottom, s.bottom);
-        }
-        return {left - grow, top - grow, right + growEnd, bottom + growEnd};
+    // The clip widened by `grow` on the left and top and by `growEnd` on the right and bottom
+    // (negative: narrowed).
+    DeviceRect clip(std::ptrdiff_t grow, std::ptrdiff_t growEnd) const {
+        return {store_.left - grow, store_.top - grow, store_.right + growEnd,
+                store_.bottom + growEnd};
     }
 
     double scale_;
     double offsetX_;
     double offsetY_;
-    std::array<platform::PixelStore, N> stores_;
+    platform::PixelStore store_;
 };
 
 } // namespace detail
 
-// Plots a point as one pixel of its colour on each surface.
-template <std::size_t N> class PixelPlotter : detail::PlotTargets<N> {
-    using Base = detail::PlotTargets<N>;
-
+// Plots a point as one pixel of its colour.
+class PixelPlotter : detail::PlotTarget {
   public:
-    PixelPlotter(const std::array<platform::ImageSurface*, N>& surfaces, const ViewMapping& view)
-        : Base(surfaces, view), inAll_(Base::commonClip(0, 0)) {}
+    PixelPlotter(platform::ImageSurface& surface, const ViewMapping& view)
+        : PlotTarget(surface, view), inClip_(clip(0, 0)) {}
 
     // Forced inline: called through the pass's visitor, a call spills x and y, which lengthens
     // the step's loop-carried chain (measured 4.3x instead of 2.8x the bare pass).
     [[gnu::always_inline]] void plot(double x, double y, model::Color colour) const {
-        const double xd = Base::deviceX(x);
-        const double yd = Base::deviceY(y);
-        if (inAll_.contains(xd, yd)) [[likely]] {
-            const QRgb pixel = platform::toPixel(colour);
-            const auto X = static_cast<std::ptrdiff_t>(xd);
-            const auto Y = static_cast<std::ptrdiff_t>(yd);
-            for (const platform::PixelStore& s : Base::stores_) {
-                s.bits[Y * s.stride + X] = pixel;
-            }
-        } else if constexpr (N > 1) {
-            plotOutsideSomeClip(xd, yd, colour);
+        const double xd = deviceX(x);
+        const double yd = deviceY(y);
+        if (inClip_.contains(xd, yd)) [[likely]] {
+            store_.bits[static_cast<std::ptrdiff_t>(yd) * store_.stride +
+                        static_cast<std::ptrdiff_t>(xd)] = platform::toPixel(colour);
         }
     }
 
   private:
-    [[gnu::noinline]] void plotOutsideSomeClip(double xd, double yd, model::Color colour) const {
-        for (const platform::PixelStore& s : Base::stores_) {
-            if (DeviceRect(s.left, s.top, s.right, s.bottom).contains(xd, yd)) {
-                s.bits[static_cast<std::ptrdiff_t>(yd) * s.stride +
-                       static_cast<std::ptrdiff_t>(xd)] = platform::toPixel(colour);
-            }
-        }
-    }
-
-    DeviceRect inAll_;
+    DeviceRect inClip_;
 };
 
 // Plots a point as the small disc of Ellipse(X - 2, Y - 2, X + 2, Y + 2) drawn with pen and
-// brush of its colour (PixelStore::storeDisc) on each surface.
-template <std::size_t N> class DiscPlotter : detail::PlotTargets<N> {
-    using Base = detail::PlotTargets<N>;
-
+// brush of its colour (PixelStore::storeDisc).
+class DiscPlotter : detail::PlotTarget {
   public:
-    DiscPlotter(const std::array<platform::ImageSurface*, N>& surfaces, const ViewMapping& view)
+    DiscPlotter(platform::ImageSurface& surface, const ViewMapping& view)
         // The disc covers columns X - 2 .. X + 1 and rows Y - 2 .. Y + 1.
-        : Base(surfaces, view), wholeInAll_(Base::commonClip(-2, -1)) {}
+        : PlotTarget(surface, view), wholeInClip_(clip(-2, -1)),
+          // Far off the clip the point has no pixel there, and may have no int either.
+          nearClip_(clip(1, 2)) {}
 
     [[gnu::always_inline]] void plot(double x, double y, model::Color colour) const {
-        const double xd = Base::deviceX(x);
-        const double yd = Base::deviceY(y);
-        if (wholeInAll_.contains(xd, yd)) [[likely]] {
-            const QRgb pixel = platform::toPixel(colour);
-            const auto X = static_cast<std::ptrdiff_t>(xd);
-            const auto Y = static_cast<std::ptrdiff_t>(yd);
-            for (const platform::PixelStore& s : Base::stores_) {
-                platform::PixelStore::storeWholeDisc(s.bits + Y * s.stride + X, s.stride, pixel);
-            }
+        const double xd = deviceX(x);
+        const double yd = deviceY(y);
+        if (wholeInClip_.contains(xd, yd)) [[likely]] {
+            platform::PixelStore::storeWholeDisc(
+                store_.bits + static_cast<std::ptrdiff_t>(yd) * store_.stride +
+                    static_cast<std::ptrdiff_t>(xd),
+                store_.stride, platform::toPixel(colour));
         } else {
             plotNearAnEdge(xd, yd, colour);
         }
@@ -158,35 +124,26 @@ template <std::size_t N> class DiscPlotter : detail::PlotTargets<N> {
   private:
     // Out of line: inlined, the clipped disc's loops slowed the common case too.
     [[gnu::noinline]] void plotNearAnEdge(double xd, double yd, model::Color colour) const {
-        for (const platform::PixelStore& s : Base::stores_) {
-            // Far off the clip the point has no pixel there, and may have no int either.
-            if (DeviceRect(s.left - 1, s.top - 1, s.right + 2, s.bottom + 2).contains(xd, yd)) {
-                s.storeDisc(static_cast<std::ptrdiff_t>(xd), static_cast<std::ptrdiff_t>(yd),
-                            platform::toPixel(colour));
-            }
+        if (nearClip_.contains(xd, yd)) {
+            store_.storeDisc(static_cast<std::ptrdiff_t>(xd), static_cast<std::ptrdiff_t>(yd),
+                             platform::toPixel(colour));
         }
     }
 
-    DeviceRect wholeInAll_;
+    DeviceRect wholeInClip_;
+    DeviceRect nearClip_;
 };
 
 // Runs `pass(plotter)` with the plotter of the point size, chosen once for the whole pass so that
 // no point asks which one it takes.
-template <std::size_t N, class Pass>
-void withPointPlotter(const std::array<platform::ImageSurface*, N>& surfaces,
-                      const ViewMapping& view, bool largePoints, Pass&& pass) {
-    if (largePoints) {
-        pass(DiscPlotter<N>(surfaces, view));
-    } else {
-        pass(PixelPlotter<N>(surfaces, view));
-    }
-}
-
 template <class Pass>
 void withPointPlotter(platform::ImageSurface& surface, const ViewMapping& view, bool largePoints,
                       Pass&& pass) {
-    withPointPlotter(std::array<platform::ImageSurface*, 1>{&surface}, view, largePoints,
-                     static_cast<Pass&&>(pass));
+    if (largePoints) {
+        pass(DiscPlotter(surface, view));
+    } else {
+        pass(PixelPlotter(surface, view));
+    }
 }
 
 } // namespace tamrek::canvas

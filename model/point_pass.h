@@ -28,13 +28,28 @@ struct PassRange {
 //          void event(int i, bool plotting)  run it before that point's step or plot
 // The pass then runs the points between two events in a loop without any call, where the
 // step's values stay in registers: a call, however rare, makes the compiler keep them in memory.
+// Such a visitor may also end the pass early (a cancelled run) with
+//          bool stopped() const          asked after each event; true: no further point
 template <class Visitor>
 concept VisitorWithEvents = requires(Visitor& visitor, const Visitor& constVisitor, int i) {
     { constVisitor.nextEvent() } -> std::convertible_to<std::int64_t>;
     visitor.event(i, true);
 };
 
+template <class Visitor>
+concept VisitorThatStops = VisitorWithEvents<Visitor> && requires(const Visitor& visitor) {
+    { visitor.stopped() } -> std::convertible_to<bool>;
+};
+
 namespace detail {
+
+template <class Visitor> bool passStopped(const Visitor& visitor) {
+    if constexpr (VisitorThatStops<Visitor>) {
+        return visitor.stopped();
+    } else {
+        return false;
+    }
+}
 
 // The end (exclusive) of the stretch of points from i on that has no event, up to `end`;
 // runs the event of point i first.
@@ -42,6 +57,9 @@ template <class Visitor> int stretchWithoutEvents(Visitor& visitor, int i, int e
     if constexpr (VisitorWithEvents<Visitor>) {
         if (i >= visitor.nextEvent()) {
             visitor.event(i, plotting);
+            if (passStopped(visitor)) {
+                return i;
+            }
         }
         const std::int64_t next = visitor.nextEvent();
         return next <= i ? i + 1 : static_cast<int>(std::min<std::int64_t>(next, end));
@@ -64,7 +82,7 @@ void runPassWith(TransformationSet& set, const PassRange& range, Visitor& visito
     Point p{range.startX, range.startY};
     Color colour = White;
     int i = 1;
-    while (i < first) {
+    while (i < first && !passStopped(visitor)) {
         for (const int end = stretchWithoutEvents(visitor, i, first, false); i < end; ++i) {
             visitor.silentStep(i);
             const int chosen = chooser.choose(random);
@@ -76,7 +94,7 @@ void runPassWith(TransformationSet& set, const PassRange& range, Visitor& visito
     }
     // One past the last point; a last of INT_MAX stops one short rather than overflow i.
     const int afterLast = last < std::numeric_limits<int>::max() ? last + 1 : last;
-    while (i < afterLast) {
+    while (i < afterLast && !passStopped(visitor)) {
         for (const int end = stretchWithoutEvents(visitor, i, afterLast, true); i < end; ++i) {
             visitor.plot(i, p.x, p.y, colour);
             const int chosen = chooser.choose(random);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <algorithm>
 
 namespace tamrek::platform {
@@ -27,5 +29,10 @@ struct Rect {
 
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The same pixels as a QRect, whose right() and bottom() are inclusive.
+constexpr QRect toQRect(const Rect& r) {
+    return {r.left, r.top, r.width(), r.height()};
+}
 
 } // namespace tamrek::platform

@@ -1,12 +1,9 @@
 #include "render/render_command.h"
 
-#include "canvas/canvas_drawing.h"
-#include "canvas/point_plotter.h"
-#include "canvas/view_mapping.h"
+#include "canvas/canvas_picture.h"
 #include "model/chaos_game.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
-#include "platform/image_surface.h"
 #include "platform/safe_save.h"
 #include "resources/messages.h"
 
@@ -18,14 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 namespace tamrek::render {
 
 namespace {
-
-// The canvas's drawing rectangle starts here in its client area; only the mapping sees it.
-constexpr int DrawingRectMargin = 10;
 
 void report(std::FILE* err, const QString& text) {
     std::fprintf(err, "tamrek-render: %s\n", text.toUtf8().constData());
@@ -116,27 +109,19 @@ class LineWriter {
     std::size_t pos_ = 0;
 };
 
-// What one pass does with each point: plot it on the backing image, list it, or both.
-template <class Plotter> struct PassVisitor {
-    const Plotter* plotter = nullptr;
-    LineWriter* lines = nullptr;
+// Lists every plotted point: "n x y RRGGBB".
+struct PointListing {
+    LineWriter* lines;
 
-    void silentStep(int) {}
-
-    [[gnu::always_inline]] void plot(int n, double x, double y, model::Color colour) {
-        if (plotter != nullptr) {
-            plotter->plot(x, y, colour);
-        }
-        if (lines != nullptr) {
-            lines->number(n);
-            lines->put(' ');
-            lines->number(x);
-            lines->put(' ');
-            lines->number(y);
-            lines->put(' ');
-            lines->color(colour);
-            lines->put('\n');
-        }
+    void point(int n, double x, double y, model::Color colour) {
+        lines->number(n);
+        lines->put(' ');
+        lines->number(x);
+        lines->put(' ');
+        lines->number(y);
+        lines->put(' ');
+        lines->color(colour);
+        lines->put('\n');
     }
 };
 
@@ -180,24 +165,22 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     model::buildSelectionTable(set);
     const model::Bounds bounds = model::computeBounds(set, o.firstPoint, o.lastPoint,
                                                       o.unitFrame ? 1 : 0, o.startX, o.startY);
-    const platform::Rect drawingRect{DrawingRectMargin, DrawingRectMargin,
-                                     DrawingRectMargin + o.width, DrawingRectMargin + o.height};
-    const canvas::ViewMapping view = canvas::computeViewMapping(drawingRect, bounds);
 
-    // The backing image as the canvas makes it, then one redraw on it. The canvas fills the
-    // background when it creates the image and again at the redraw; once gives the same pixels.
-    std::unique_ptr<platform::ImageSurface> backing;
+    // The picture as the canvas makes it, then one redraw on it. The canvas fills the background
+    // when it creates the image and again at the redraw; once gives the same pixels.
+    std::unique_ptr<canvas::CanvasPicture> picture;
     if (png) {
-        backing = std::make_unique<platform::ImageSurface>(view.right + 10, view.bottom + 10);
-        if (backing->isNull()) {
+        picture = std::make_unique<canvas::CanvasPicture>(
+            canvas::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
+            set.backgroundColor);
+        if (picture->isNull()) {
             report(err, QString("not enough memory for a picture of %1x%2 pixels")
                             .arg(o.width)
                             .arg(o.height));
             return ExitSoftware;
         }
-        canvas::fillBackground(*backing, view, set.backgroundColor, 8);
         if (o.unitFrame) {
-            canvas::drawUnitFrame(*backing, view);
+            picture->clear(set.backgroundColor, true);
         }
     }
 
@@ -214,20 +197,18 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
             lines.put('\n');
         }
         const model::PassRange range{o.startX, o.startY, o.firstPoint, o.lastPoint};
-        LineWriter* listed = o.listPoints ? &lines : nullptr;
-        if (backing) {
-            canvas::withPointPlotter(*backing, view, o.largePoints, [&](const auto& plotter) {
-                PassVisitor<std::decay_t<decltype(plotter)>> visitor{&plotter, listed};
-                model::runDrawingPass(set, range, visitor);
-            });
-        } else if (listed != nullptr) {
-            PassVisitor<canvas::PixelPlotter<1>> visitor{nullptr, listed};
-            model::runDrawingPass(set, range, visitor);
+        PointListing listing{&lines};
+        if (picture && o.listPoints) {
+            picture->drawPoints(set, range, o.largePoints, listing);
+        } else if (picture) {
+            picture->drawPoints(set, range, o.largePoints);
+        } else if (o.listPoints) {
+            canvas::visitPoints(set, range, listing);
         }
     }
 
     if (png) {
-        const QImage block = canvas::drawingBlock(*backing, view);
+        const QImage block = picture->blockImage();
         if (block.isNull() || !block.save(&png->device(), "PNG") || !png->commit()) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, png->errorString()));
             return ExitCannotCreate;

@@ -1,11 +1,12 @@
 #include "canvas/canvas_drawing.h"
+#include "canvas/canvas_picture.h"
 #include "canvas/point_plotter.h"
 #include "canvas/view_mapping.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -23,8 +24,8 @@ constexpr model::Color Yellow = 0x0000FFFF;
 constexpr model::Color Red = 0x000000FF;
 constexpr model::Color Marker = 0x00010203; // what a test put there before the call
 
-// The canvas's drawing rectangle for the worked example: w = 545, h = 455.
-constexpr Rect ExampleRect{10, 10, 555, 465};
+// A drawing rectangle of 545 x 455 pixels at the canvas's margin.
+constexpr Rect DrawingRect{10, 10, 555, 465};
 
 // A backing image as the canvas makes it: (right + 10) x (bottom + 10).
 ImageSurface backingFor(const ViewMapping& view) {
@@ -49,6 +50,13 @@ Rect extentOf(const ImageSurface& surface, model::Color colour) {
         }
     }
     return r;
+}
+
+// One point, through the plotter a pass of that point size takes.
+void plotPoint(ImageSurface& surface, const ViewMapping& view, double x, double y,
+               model::Color colour, bool largePoints) {
+    withPointPlotter(surface, view, largePoints,
+                     [&](const auto& plotter) { plotter.plot(x, y, colour); });
 }
 
 int countOf(const ImageSurface& surface, model::Color colour) {
@@ -79,7 +87,7 @@ TEST(ViewMapping, FitsAndCentresTheBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ViewMapping view = computeViewMapping(ExampleRect, c.bounds);
+        const ViewMapping view = computeViewMapping(DrawingRect, c.bounds);
         EXPECT_EQ(view.left, 10);
         EXPECT_EQ(view.top, 10);
         EXPECT_EQ(view.right, 555);
@@ -100,13 +108,13 @@ TEST(ViewMapping, FitsAndCentresTheBounds) {
 
 TEST(ViewMapping, ScaleThatDoesNotCompareIsTheWidthsScale) {
     // dy not a number: sx = 515 is taken.
-    EXPECT_DOUBLE_EQ(computeViewMapping(ExampleRect, {0, 0, 1, NaN}).scale, 515);
+    EXPECT_DOUBLE_EQ(computeViewMapping(DrawingRect, {0, 0, 1, NaN}).scale, 515);
     // dx not a number: sx itself, NaN, is taken although sy = 425.
-    EXPECT_TRUE(std::isnan(computeViewMapping(ExampleRect, {NaN, 0, 1, 1}).scale));
+    EXPECT_TRUE(std::isnan(computeViewMapping(DrawingRect, {NaN, 0, 1, 1}).scale));
 }
 
 TEST(ViewMapping, ToScreenTruncatesTowardZero) {
-    const ViewMapping example = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping unitSquare = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     const ViewMapping identity{0, 0, 0, 0, 1.0, 0.0, 0.0};
     struct Case {
         const char* name;
@@ -116,8 +124,8 @@ TEST(ViewMapping, ToScreenTruncatesTowardZero) {
         int X, Y;
     };
     const Case cases[] = {
-        {"world origin", example, 0, 0, true, 70, 450},
-        {"world (1, 1)", example, 1, 1, true, 495, 25},
+        {"world origin", unitSquare, 0, 0, true, 70, 450},
+        {"world (1, 1)", unitSquare, 1, 1, true, 495, 25},
         {"below a half", identity, 3.49, -3.49, true, 3, 3},
         {"a half rounds up", identity, 3.5, -3.5, true, 4, 4},
         {"just left of pixel 0 still lands on 0", identity, -0.7, 0.7, true, 0, 0},
@@ -143,7 +151,7 @@ TEST(ViewMapping, ToScreenTruncatesTowardZero) {
 }
 
 TEST(FillBackground, FillsTheWidenedRectangleWithoutItsLastColumnAndRow) {
-    const ViewMapping view = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping view = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     constexpr model::Color background = 0x00123456;
     struct Case {
         const char* name;
@@ -171,7 +179,7 @@ TEST(FillBackground, FillsTheWidenedRectangleWithoutItsLastColumnAndRow) {
 }
 
 TEST(DrawingBlock, IsTheFilledBlockBelowAndRightOfTheRectanglesCorner) {
-    const ViewMapping view = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping view = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     ImageSurface backing = backingFor(view);
     fillBackground(backing, view, Marker, 8);
     backing.setPixel(view.left + 1, view.top + 1, Red);
@@ -192,7 +200,7 @@ TEST(DrawingBlock, IsTheFilledBlockBelowAndRightOfTheRectanglesCorner) {
 }
 
 TEST(DrawUnitFrame, RunsThroughThePixelsOfTheSquaresCorners) {
-    const ViewMapping view = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping view = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     ImageSurface backing = backingFor(view);
     drawUnitFrame(backing, view);
     EXPECT_EQ(extentOf(backing, Yellow), (Rect{70, 25, 496, 451}));
@@ -222,7 +230,7 @@ TEST(DrawUnitFrame, FarCornersDrawTheVisibleSidesAndNaNDrawsNothing) {
 }
 
 TEST(PlotPoint, PixelOrDiscOfTheColourAtTheMappedPixel) {
-    const ViewMapping view = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping view = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     ImageSurface backing = backingFor(view);
     plotPoint(backing, view, 0.5, 0.5, Red, false); // (282.5, 237.5) + 0.5 -> (283, 238)
     EXPECT_EQ(backing.pixel(283, 238), Red);
@@ -239,10 +247,10 @@ TEST(PlotPoint, PixelOrDiscOfTheColourAtTheMappedPixel) {
 }
 
 TEST(PlotPoint, PointsWithoutAPixelOrOffTheImageAreLeftOut) {
-    const ViewMapping view = computeViewMapping(ExampleRect, {0, 0, 1, 1});
+    const ViewMapping view = computeViewMapping(DrawingRect, {0, 0, 1, 1});
     ImageSurface backing = backingFor(view);
-    const PixelPlotter<1> pixels({&backing}, view);
-    const DiscPlotter<1> discs({&backing}, view);
+    const PixelPlotter pixels(backing, view);
+    const DiscPlotter discs(backing, view);
     const double far = std::numeric_limits<double>::max();
     for (const auto& [x, y] :
          {std::pair{NaN, 0.0}, std::pair{0.0, NaN}, std::pair{Inf, 0.0}, std::pair{0.0, -Inf},
@@ -264,7 +272,7 @@ TEST(PointPlotter, KeepsToTheClipOfItsSurface) {
     const ViewMapping view{0, 10, 0, 10, 1.0, 0.0, 10.0};
     ImageSurface s(10, 10);
     s.intersectClip({3, 3, 6, 6});
-    const PixelPlotter<1> plotter({&s}, view);
+    const PixelPlotter plotter(s, view);
     for (int x = 0; x < 10; ++x) {
         plotter.plot(x, 10 - x, Red); // the diagonal (x, x)
     }
@@ -295,12 +303,7 @@ TEST(PointPlotter, ClipsOnTheDeviceValueExactlyAsOnTheConvertedPixel) {
         values.push_back(std::nextafter(k - 0.5, -Inf)); // just below k
         values.push_back(std::nextafter(k - 0.5, Inf));  // just above k
     }
-    const Rect whole{0, 0, 8, 6};
-    const Rect inner{3, 2, 6, 5};
-    const Rect pixel{1, 1, 2, 2};
-    const Rect none{20, 20, 30, 30};
-    const std::pair<Rect, Rect> clipPairs[] = {
-        {whole, inner}, {inner, pixel}, {pixel, none}, {none, whole}};
+    const Rect clips[] = {{0, 0, 8, 6}, {3, 2, 6, 5}, {1, 1, 2, 2}, {20, 20, 30, 30}};
 
     // What plotting used to do: convert, then store each pixel clipped on its own.
     const auto byPixel = [&](ImageSurface& s, double x, double y, bool large) {
@@ -312,37 +315,100 @@ TEST(PointPlotter, ClipsOnTheDeviceValueExactlyAsOnTheConvertedPixel) {
                   : store.store(X, Y, platform::toPixel(Red));
         }
     };
-    for (const auto& [first, second] : clipPairs) {
+    for (const Rect& clip : clips) {
         for (const bool large : {false, true}) {
             for (const double x : values) {
                 for (const double y : values) {
                     SCOPED_TRACE(testing::Message()
-                                 << "clips (" << first.left << ", " << first.top << ") and ("
-                                 << second.left << ", " << second.top << "), large " << large
-                                 << ", device " << x + 0.5 << ", " << 0.5 + y);
-                    ImageSurface one(8, 6);
-                    ImageSurface a(8, 6);
-                    ImageSurface b(8, 6);
-                    ImageSurface expectedFirst(8, 6);
-                    ImageSurface expectedSecond(8, 6);
-                    for (ImageSurface* s : {&one, &a, &expectedFirst}) {
-                        s->intersectClip(first);
-                    }
-                    b.intersectClip(second);
-                    expectedSecond.intersectClip(second);
-                    withPointPlotter(one, view, large,
-                                     [&](const auto& plotter) { plotter.plot(x, -y, Red); });
-                    withPointPlotter(std::array{&a, &b}, view, large,
-                                     [&](const auto& plotter) { plotter.plot(x, -y, Red); });
-                    byPixel(expectedFirst, x, -y, large);
-                    byPixel(expectedSecond, x, -y, large);
-                    ASSERT_EQ(pixelsOf(one), pixelsOf(expectedFirst));
-                    ASSERT_EQ(pixelsOf(a), pixelsOf(expectedFirst));
-                    ASSERT_EQ(pixelsOf(b), pixelsOf(expectedSecond));
+                                 << "clip (" << clip.left << ", " << clip.top << "), large "
+                                 << large << ", device " << x + 0.5 << ", " << 0.5 + y);
+                    ImageSurface plotted(8, 6);
+                    ImageSurface expected(8, 6);
+                    plotted.intersectClip(clip);
+                    expected.intersectClip(clip);
+                    plotPoint(plotted, view, x, -y, Red, large);
+                    byPixel(expected, x, -y, large);
+                    ASSERT_EQ(pixelsOf(plotted), pixelsOf(expected));
                 }
             }
         }
     }
+}
+
+} // namespace
+} // namespace tamrek::canvas
+
+namespace tamrek::canvas {
+namespace {
+
+// x' = x + 1: point n is world (n - 1, 0).
+model::TransformationSet rowSet() {
+    model::TransformationSet set;
+    model::enableTransformation(set.transformations[0], {1, 0, 0, 1, 1, 0}, Red);
+    model::buildSelectionTable(set);
+    return set;
+}
+
+// Lists the points it is shown; stops the pass at point `stopAt` when asked to.
+struct RecordingEvents {
+    std::int64_t stopAt = std::numeric_limits<std::int64_t>::max();
+    bool stop = false;
+    std::vector<int> points;
+    std::vector<std::int64_t> events;
+
+    std::int64_t firstEvent() const { return stopAt; }
+    std::int64_t onEvent(std::int64_t i, bool) {
+        events.push_back(i);
+        stop = true;
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    bool stopped() const { return stop; }
+    void point(int i, double, double, model::Color) { points.push_back(i); }
+};
+
+TEST(CanvasPicture, AnySizeHasTheCanvasBackingImageAndBlock) {
+    const CanvasPicture picture(CanvasPicture::drawingRectOfSize(40, 30), {0, 0, 1, 1}, Red);
+    EXPECT_EQ(picture.drawingRect(), (Rect{10, 10, 50, 40}));
+    EXPECT_EQ(picture.backing().width(), 60);
+    EXPECT_EQ(picture.backing().height(), 50);
+    EXPECT_EQ(picture.drawingBlock(), (Rect{11, 11, 51, 41}));
+    const QImage block = picture.blockImage();
+    ASSERT_EQ(block.size(), QSize(40, 30));
+    EXPECT_EQ(countOf(picture.backing(), Red), 47 * 37); // columns 10..56, rows 10..46
+    EXPECT_EQ(block.pixel(39, 29), platform::toPixel(Red));
+
+    // Beyond what an image can hold: a null picture, on which a pass draws nothing.
+    CanvasPicture huge(CanvasPicture::drawingRectOfSize(1 << 30, 1 << 30), {0, 0, 1, 1}, Red);
+    EXPECT_TRUE(huge.isNull());
+    model::TransformationSet set = rowSet();
+    huge.drawPoints(set, {0, 0, 1, 10}, false);
+}
+
+TEST(CanvasPicture, APassPlotsAndListsTheSamePointsAndStopsWhenItsEventsSaySo) {
+    model::TransformationSet set = rowSet();
+    // Bounds [0, 20] x [-1, 1]: scale 2, a row of pixels two apart.
+    CanvasPicture picture(CanvasPicture::drawingRectOfSize(70, 40), {0, -1, 20, 1},
+                          model::Black);
+    RecordingEvents all;
+    picture.drawPoints(set, {0, 0, 5, 12}, false, all);
+    EXPECT_EQ(all.points, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(countOf(picture.backing(), Red), 8);
+
+    picture.clear(model::Black, false);
+    EXPECT_EQ(countOf(picture.backing(), Red), 0);
+    RecordingEvents stopping;
+    stopping.stopAt = 9;
+    picture.drawPoints(set, {0, 0, 5, 12}, false, stopping);
+    EXPECT_EQ(stopping.events, (std::vector<std::int64_t>{9}));
+    EXPECT_EQ(stopping.points, (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(countOf(picture.backing(), Red), 4);
+
+    // Stopped during the silent steps: nothing is plotted.
+    RecordingEvents early;
+    early.stopAt = 3;
+    visitPoints(set, {0, 0, 5, 12}, early);
+    EXPECT_EQ(early.events, (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(early.points.empty());
 }
 
 } // namespace

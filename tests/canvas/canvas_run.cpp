@@ -10,7 +10,7 @@
 
 namespace tamrek::test {
 
-canvas::RunParameters makeRunParameters(model::TransformationSet& set, const RunSpec& run) {
+canvas::RunParameters makeRunParameters(model::TransformationSet& set, const RunSettings& run) {
     canvas::RunParameters parameters;
     parameters.transformationSet = &set;
     parameters.startX = run.startX;

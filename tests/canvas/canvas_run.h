@@ -8,7 +8,7 @@
 namespace tamrek::test {
 
 // What the run command takes from the main window besides the set.
-struct RunSpec {
+struct RunSettings {
     int firstPoint = 1;
     int lastPoint = 50000;
     int unitFrame = 0;
@@ -19,7 +19,7 @@ struct RunSpec {
 
 // Fills the parameters of one run as the run command does: builds the set's selection table
 // and computes the bounds of the range. The parameters point at `set`, which must outlive them.
-canvas::RunParameters makeRunParameters(model::TransformationSet& set, const RunSpec& run);
+canvas::RunParameters makeRunParameters(model::TransformationSet& set, const RunSettings& run);
 
 // The path of a file in examples/, and the set it holds (the test fails when it cannot be read).
 QString examplePath(const char* name);

@@ -1,3 +1,4 @@
+#include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
 #include "platform/pixel_color.h"
 #include "resources/messages.h"
@@ -40,7 +41,7 @@ class CopyCommand : public ::testing::Test {
 };
 
 TEST_F(CopyCommand, PutsTheDrawingBlockOnTheClipboard) {
-    copyToClipboard(backing, view, &owner);
+    copyToClipboard(drawingBlock(backing, view), &owner);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_EQ(prompter.clipboardSteps(),
               (std::vector<ClipboardStep>{ClipboardStep::Open, ClipboardStep::Empty,
@@ -54,7 +55,6 @@ TEST_F(CopyCommand, PutsTheDrawingBlockOnTheClipboard) {
                 << x << ", " << y;
         }
     }
-    EXPECT_EQ(backing.pixel(8, 6), colourAt(8, 6)) << "the backing image is left as it was";
 }
 
 TEST_F(CopyCommand, EachRefusedStepIsReported) {
@@ -73,7 +73,7 @@ TEST_F(CopyCommand, EachRefusedStepIsReported) {
         SCOPED_TRACE(c.message);
         prompter.clearRecords();
         prompter.failClipboard(c.failing);
-        copyToClipboard(backing, view, &owner);
+        copyToClipboard(drawingBlock(backing, view), &owner);
         EXPECT_EQ(prompter.clipboardSteps(), c.steps);
         EXPECT_FALSE(prompter.clipboardOpen());
         ASSERT_EQ(prompter.messages().size(), 1u);

@@ -1,4 +1,5 @@
 // The clipboard as another program sees it: needs an X server (run under xvfb-run) and xclip.
+#include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
 #include "platform/pixel_color.h"
 
@@ -84,7 +85,7 @@ TEST(ClipboardOnX11, AnotherProgramReadsTheCopiedBlockAfterTheCanvasHasGone) {
     view.bottom = 33;
     {
         auto backing = patternBacking(1);
-        copyToClipboard(*backing, view, nullptr);
+        copyToClipboard(drawingBlock(*backing, view), nullptr);
     } // the canvas and its backing image are gone
     expectBlock(readClipboardFromAnotherProcess(), view, 1);
 
@@ -94,7 +95,7 @@ TEST(ClipboardOnX11, AnotherProgramReadsTheCopiedBlockAfterTheCanvasHasGone) {
     other.bottom = 40;
     {
         auto backing = patternBacking(2);
-        copyToClipboard(*backing, other, nullptr);
+        copyToClipboard(drawingBlock(*backing, other), nullptr);
     }
     expectBlock(readClipboardFromAnotherProcess(), other, 2);
 }

@@ -28,7 +28,7 @@ namespace {
 
 using model::Color;
 using test::makeRunParameters;
-using test::RunSpec;
+using test::RunSettings;
 using test::ScriptedPrompter;
 
 constexpr Color Background = 0x00402010; // "102040"
@@ -36,7 +36,15 @@ constexpr Color Green = 0x0000FF00;
 
 // The pixels of the block that paint shows.
 QImage shownBlock(const DrawCanvas& canvas) {
-    return canvas::drawingBlock(canvas.backingSurface(), canvas.viewMapping());
+    return canvas.picture().blockImage();
+}
+
+QSlider* speedSlider(const DrawCanvas& canvas) {
+    return canvas.findChild<QSlider*>("speedSlider");
+}
+
+QProgressBar* progressBar(const DrawCanvas& canvas) {
+    return canvas.findChild<QProgressBar*>("progressBar");
 }
 
 int countOtherThan(const QImage& image, Color colour) {
@@ -109,10 +117,9 @@ class PaintProbe final : public QObject {
     ~PaintProbe() override { canvas_.removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const platform::Rect b = canvas_.drawingBlock();
+        const platform::Rect b = canvas_.picture().drawingBlock();
         if (watched == &canvas_ && event->type() == QEvent::Paint &&
-            static_cast<QPaintEvent*>(event)->rect().intersects(
-                QRect(b.left, b.top, b.width(), b.height()))) {
+            static_cast<QPaintEvent*>(event)->rect().intersects(platform::toQRect(b))) {
             onPaint_();
         }
         return false;
@@ -142,13 +149,13 @@ TEST_F(DrawCanvasTest, FitsTheBoundsIntoTheFrameAndShowsTheBackgroundOnly) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->objectName(), "drawingFrame");
         const platform::Rect drawing = platform::clientRectInWindow(*frame);
-        EXPECT_EQ(canvas.drawingRect(), drawing);
+        EXPECT_EQ(canvas.picture().drawingRect(), drawing);
         const canvas::ViewMapping expected = canvas::computeViewMapping(drawing, parameters.bounds);
-        EXPECT_EQ(canvas.viewMapping().scale, expected.scale);
-        EXPECT_EQ(canvas.viewMapping().offsetX, expected.offsetX);
-        EXPECT_EQ(canvas.viewMapping().offsetY, expected.offsetY);
+        EXPECT_EQ(canvas.picture().view().scale, expected.scale);
+        EXPECT_EQ(canvas.picture().view().offsetX, expected.offsetX);
+        EXPECT_EQ(canvas.picture().view().offsetY, expected.offsetY);
 
-        const platform::ImageSurface& backing = canvas.backingSurface();
+        const platform::ImageSurface& backing = canvas.picture().backing();
         ASSERT_EQ(backing.width(), drawing.right + 10);
         ASSERT_EQ(backing.height(), drawing.bottom + 10);
         // Filled from (left, top) to (right + 6, bottom + 6); the rest is as a new image is.
@@ -162,8 +169,8 @@ TEST_F(DrawCanvasTest, FitsTheBoundsIntoTheFrameAndShowsTheBackgroundOnly) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(canvas.largePoints(), 0);
-        EXPECT_EQ(canvas.progressBar()->value(), 0);
+        EXPECT_FALSE(canvas.largePoints());
+        EXPECT_EQ(progressBar(canvas)->value(), 0);
     }
 }
 
@@ -172,7 +179,7 @@ TEST_F(DrawCanvasTest, FitsTheBoundsIntoTheFrameAndShowsTheBackgroundOnly) {
 TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
     struct Case {
         const char* file;
-        RunSpec spec;
+        RunSettings run;
         bool largePoints;
     };
     const Case cases[] = {
@@ -185,31 +192,31 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
         SCOPED_TRACE(c.file);
         model::TransformationSet set = test::loadExample(c.file);
         set.backgroundColor = Background;
-        DrawCanvas canvas(makeRunParameters(set, c.spec));
+        DrawCanvas canvas(makeRunParameters(set, c.run));
         canvas.show();
         if (c.largePoints) {
             QTest::mouseClick(canvas.findChild<QCheckBox*>("largePointsCheck"), Qt::LeftButton);
-            ASSERT_EQ(canvas.largePoints(), 1);
+            ASSERT_TRUE(canvas.largePoints());
         }
-        const QImage before = canvas.backingSurface().image().copy();
+        const QImage before = canvas.picture().backing().image().copy();
         canvas.redraw();
 
-        const platform::Rect drawing = canvas.drawingRect();
+        const platform::Rect drawing = canvas.picture().drawingRect();
         const QString png = folder.filePath(QString(c.file) + ".png");
         QStringList arguments{test::examplePath(c.file),
                               "--first",
-                              QString::number(c.spec.firstPoint),
+                              QString::number(c.run.firstPoint),
                               "--last",
-                              QString::number(c.spec.lastPoint),
+                              QString::number(c.run.lastPoint),
                               "--start",
-                              QString("%1,%2").arg(c.spec.startX).arg(c.spec.startY),
+                              QString("%1,%2").arg(c.run.startX).arg(c.run.startY),
                               "--background",
                               "102040",
                               "--size",
                               QString("%1x%2").arg(drawing.width()).arg(drawing.height()),
                               "-o",
                               png};
-        if (c.spec.unitFrame != 0) {
+        if (c.run.unitFrame != 0) {
             arguments << "--unit-frame";
         }
         if (c.largePoints) {
@@ -226,8 +233,8 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
         EXPECT_GT(countOtherThan(shown, Background), 1000);
 
         // Outside the block: the background fill of opening, or untouched.
-        const QImage after = canvas.backingSurface().image();
-        const platform::Rect block = canvas.drawingBlock();
+        const QImage after = canvas.picture().backing().image();
+        const platform::Rect block = canvas.picture().drawingBlock();
         int changed = 0;
         for (int y = 0; y < after.height(); ++y) {
             for (int x = 0; x < after.width(); ++x) {
@@ -252,10 +259,10 @@ TEST_F(DrawCanvasTest, EveryRedrawDrawsTheSamePicture) {
         set.priorities = {3, 1, 0, 0, 0};
         DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 30000, .unitFrame = 1}));
         canvas.redraw();
-        const QImage first = canvas.backingSurface().image().copy();
+        const QImage first = canvas.picture().backing().image().copy();
         canvas.redraw();
-        EXPECT_TRUE(canvas.backingSurface().image() == first);
-        EXPECT_EQ(canvas.progressBar()->value(), 100);
+        EXPECT_TRUE(canvas.picture().backing().image() == first);
+        EXPECT_EQ(progressBar(canvas)->value(), 100);
     }
 }
 
@@ -273,13 +280,13 @@ TEST_F(DrawCanvasTest, LargePointsAreDiscsOfThePointsColour) {
         SCOPED_TRACE(point + 1);
         int X = 0;
         int Y = 0;
-        ASSERT_TRUE(canvas::toScreen(canvas.viewMapping(), point, 0.0, X, Y));
+        ASSERT_TRUE(canvas::toScreen(canvas.picture().view(), point, 0.0, X, Y));
         for (int row = 0; row < 6; ++row) {
             for (int column = 0; column < 5; ++column) {
                 const int x = X - 3 + column;
                 const int y = Y - 3 + row;
                 const Color want = disc[row][column] == 'X' ? colours[point] : Background;
-                EXPECT_EQ(canvas.backingSurface().pixel(x, y), want) << x << ", " << y;
+                EXPECT_EQ(canvas.picture().backing().pixel(x, y), want) << x << ", " << y;
             }
         }
     }
@@ -306,9 +313,9 @@ TEST_F(DrawCanvasTest, SleepsBeforeTheFirstFiftyPointsAndThenEverMoreRarely) {
         // The window shows every point plotted so far.
         EXPECT_EQ(pointsPainted, countOtherThan(shownBlock(canvas), Background));
         records.push_back({countOtherThan(shownBlock(canvas), Background),
-                           canvas.progressBar()->value(), prompter.waitCursorDepth()});
+                           progressBar(canvas)->value(), prompter.waitCursorDepth()});
     });
-    canvas.speedSlider()->setValue(100); // "遅い"
+    speedSlider(canvas)->setValue(100); // "遅い"
     canvas.redraw();
 
     std::vector<int> before; // the plotted point that each sleep precedes
@@ -344,7 +351,7 @@ TEST_F(DrawCanvasTest, TheSliderSetsTheDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         prompter.clearRecords();
-        canvas.speedSlider()->setValue(c.position);
+        speedSlider(canvas)->setValue(c.position);
         canvas.redraw();
         EXPECT_EQ(prompter.sleeps(), c.sleeps);
     }
@@ -354,8 +361,8 @@ TEST_F(DrawCanvasTest, AMillionPointsSleep127TimesTheLastBeforeTheLastPoint) {
     model::TransformationSet set = model::testing::sierpinski();
     DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000000}));
     std::vector<int> progress;
-    SleepProbe probe(prompter, [&] { progress.push_back(canvas.progressBar()->value()); });
-    canvas.speedSlider()->setValue(1);
+    SleepProbe probe(prompter, [&] { progress.push_back(progressBar(canvas)->value()); });
+    speedSlider(canvas)->setValue(1);
     canvas.redraw();
     EXPECT_EQ(prompter.sleeps(), std::vector<int>(127, 2));
     // Only the 1,000,000th point has progress 100, and the one before the last sleep is the
@@ -368,7 +375,7 @@ TEST_F(DrawCanvasTest, AMillionPointsSleep127TimesTheLastBeforeTheLastPoint) {
 TEST_F(DrawCanvasTest, TheProgressBarRunsThroughTheSilentStepsToAHundred) {
     model::TransformationSet set = lineSet();
     DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
-    QProgressBar* bar = canvas.progressBar();
+    QProgressBar* bar = progressBar(canvas);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
     struct Change {
@@ -432,7 +439,7 @@ TEST_F(DrawCanvasTest, TheColourButtonIsShownOnlyWithTheColourFeatures) {
         EXPECT_EQ(button->text(), "彩色指定");
         // The keyboard focus: the first visible control that takes the Tab key.
         const QWidget* first =
-            colorFeatures == 1 ? static_cast<const QWidget*>(button) : canvas.speedSlider();
+            colorFeatures == 1 ? static_cast<const QWidget*>(button) : speedSlider(canvas);
         EXPECT_EQ(canvas.focusWidget(), first);
     }
 }
@@ -442,18 +449,17 @@ TEST_F(DrawCanvasTest, TheLargeCheckBoxChangesNothingOnScreen) {
     DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
     canvas.show();
     canvas.redraw();
-    const QImage picture = canvas.backingSurface().image().copy();
+    const QImage picture = canvas.picture().backing().image().copy();
     const QImage screen = canvas.grab().toImage();
     auto* check = canvas.findChild<QCheckBox*>("largePointsCheck");
-    for (const int expected : {1, 0, 1}) {
+    for (const bool expected : {true, false, true}) {
         QTest::mouseClick(check, Qt::LeftButton);
         EXPECT_EQ(canvas.largePoints(), expected);
-        EXPECT_TRUE(canvas.backingSurface().image() == picture);
+        EXPECT_TRUE(canvas.picture().backing().image() == picture);
     }
     // Only the check mark differs.
     const QImage now = canvas.grab().toImage();
-    const QRect block(canvas.drawingBlock().left, canvas.drawingBlock().top,
-                      canvas.drawingBlock().width(), canvas.drawingBlock().height());
+    const QRect block = platform::toQRect(canvas.picture().drawingBlock());
     EXPECT_TRUE(now.copy(block) == screen.copy(block));
 }
 
@@ -466,11 +472,11 @@ TEST_F(DrawCanvasTest, APaintShowsTheBackingBlock) {
     canvas.redraw();
     const QImage screen = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(screen.size(), canvas.size());
-    const platform::Rect block = canvas.drawingBlock();
+    const platform::Rect block = canvas.picture().drawingBlock();
     // The frame paints over the block's last two columns and rows (its black line on the last
     // pixels of its client area, its sunken edge next to them); the rest is the backing image.
     const QRect inner(block.left, block.top, block.width() - 2, block.height() - 2);
-    EXPECT_TRUE(screen.copy(inner) == canvas.backingSurface().image().copy(inner));
+    EXPECT_TRUE(screen.copy(inner) == canvas.picture().backing().image().copy(inner));
 }
 
 TEST_F(DrawCanvasTest, EnterRedrawsAndTheCloseButtonEscapeAndTheCloseBoxClose) {
@@ -479,8 +485,8 @@ TEST_F(DrawCanvasTest, EnterRedrawsAndTheCloseButtonEscapeAndTheCloseBoxClose) {
     {
         DrawCanvas canvas(parameters);
         canvas.show();
-        QTest::keyClick(canvas.speedSlider(), Qt::Key_Return);
-        EXPECT_EQ(canvas.progressBar()->value(), 100);
+        QTest::keyClick(speedSlider(canvas), Qt::Key_Return);
+        EXPECT_EQ(progressBar(canvas)->value(), 100);
         EXPECT_TRUE(canvas.isVisible());
     }
     const std::function<void(DrawCanvas&)> closes[] = {
@@ -510,7 +516,7 @@ TEST_F(DrawCanvasTest, TheCopyPrintAndColourButtonsRunTheirCommands) {
     model::TransformationSet set = test::loadExample("sierpinski_triangle.tmk");
     DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000, .colorFeatures = 1}));
     canvas.redraw();
-    const QImage picture = canvas.backingSurface().image().copy();
+    const QImage picture = canvas.picture().backing().image().copy();
 
     QTest::mouseClick(findControl(canvas, 1008), Qt::LeftButton);
     EXPECT_TRUE(prompter.clipboardImage() == shownBlock(canvas));
@@ -519,7 +525,7 @@ TEST_F(DrawCanvasTest, TheCopyPrintAndColourButtonsRunTheirCommands) {
     QTest::mouseClick(findControl(canvas, 1023), Qt::LeftButton);
     ASSERT_EQ(prompter.printFiles().size(), 1);
     EXPECT_GT(QFileInfo(prompter.printFiles().front()).size(), 1000);
-    EXPECT_TRUE(canvas.backingSurface().image() == picture) << "printing leaves the picture";
+    EXPECT_TRUE(canvas.picture().backing().image() == picture) << "printing leaves the picture";
 
     // The panel is modal: change the method in it, then close it with Escape.
     QTimer::singleShot(0, [] {
@@ -531,10 +537,10 @@ TEST_F(DrawCanvasTest, TheCopyPrintAndColourButtonsRunTheirCommands) {
     });
     QTest::mouseClick(findControl(canvas, 1024), Qt::LeftButton);
     EXPECT_EQ(set.coloringMethod, 2);
-    EXPECT_TRUE(canvas.backingSurface().image() == picture) << "nothing is redrawn";
+    EXPECT_TRUE(canvas.picture().backing().image() == picture) << "nothing is redrawn";
 
     canvas.redraw();
-    EXPECT_FALSE(canvas.backingSurface().image() == picture) << "the next redraw uses stages";
+    EXPECT_FALSE(canvas.picture().backing().image() == picture) << "the next redraw uses stages";
 }
 
 } // namespace

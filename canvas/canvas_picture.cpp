@@ -1,0 +1,37 @@
+#include "canvas/canvas_picture.h"
+
+namespace tamrek::canvas {
+
+CanvasPicture::CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds,
+                             model::Color background)
+    : view_(computeViewMapping(drawingRect, bounds)),
+      // The canvas's client area reaches 10 pixels beyond the rectangle.
+      backing_(view_.right + 10, view_.bottom + 10) {
+    fillBackground(backing_, view_, background, 8);
+}
+
+platform::Rect CanvasPicture::drawingRectOfSize(int width, int height) {
+    return {DrawingRectMargin, DrawingRectMargin, DrawingRectMargin + width,
+            DrawingRectMargin + height};
+}
+
+platform::Rect CanvasPicture::drawingRect() const {
+    return {view_.left, view_.top, view_.right, view_.bottom};
+}
+
+platform::Rect CanvasPicture::drawingBlock() const {
+    return drawingBlockOf(view_);
+}
+
+QImage CanvasPicture::blockImage() const {
+    return canvas::drawingBlock(backing_, view_);
+}
+
+void CanvasPicture::clear(model::Color background, bool unitFrame) {
+    fillBackground(backing_, view_, background, 8);
+    if (unitFrame) {
+        drawUnitFrame(backing_, view_);
+    }
+}
+
+} // namespace tamrek::canvas
