@@ -9,8 +9,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 
 #include <algorithm>
@@ -46,10 +48,12 @@ ColorPanel::ColorPanel(model::TransformationSet& set, QWidget* parent)
     platform::applyDialogTemplate(*this);
 
     for (int i = 0; i < SwatchCount; ++i) {
-        if (const QWidget* frame = platform::findControl(*this, FirstSwatchId + i)) {
+        if (QWidget* frame = platform::findControl(*this, FirstSwatchId + i)) {
             swatches_[i] = platform::clientRectInWindow(*frame);
+            swatchFrames_[i] = frame;
         }
     }
+    makeSwatchesFocusable();
 
     if (set_.coloringMethod >= 0 && set_.coloringMethod < MethodCount) {
         if (QAbstractButton* radio =
@@ -75,6 +79,45 @@ ColorPanel::~ColorPanel() {
     // The edits may lose the focus while the dialog takes itself apart.
     ui_->historyLengthEdit->removeEventFilter(this);
     ui_->priorityEdit->removeEventFilter(this);
+    for (QWidget* frame : swatchFrames_) {
+        if (frame != nullptr) {
+            frame->removeEventFilter(this);
+        }
+    }
+}
+
+void ColorPanel::makeSwatchesFocusable() {
+    QWidget* previous = platform::findControl(*this, FirstMethodId + MethodCount - 1);
+    for (QWidget* frame : swatchFrames_) {
+        if (frame == nullptr) {
+            continue;
+        }
+        frame->setFocusPolicy(Qt::TabFocus); // a click chooses the colour, as before
+        frame->installEventFilter(this);
+        if (previous != nullptr) {
+            setTabOrder(previous, frame);
+        }
+        previous = frame;
+    }
+    if (previous != nullptr) {
+        setTabOrder(previous, ui_->historyLengthEdit);
+    }
+}
+
+int ColorPanel::swatchOfFrame(const QObject* frame) const {
+    for (int i = 0; i < SwatchCount; ++i) {
+        if (swatchFrames_[i] != nullptr && swatchFrames_[i] == frame) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QRect ColorPanel::focusMarkRect(int swatch) const {
+    const platform::Rect& r = swatches_[swatch];
+    // Clear of the outline and of the row and column just past it, which a click also hits.
+    constexpr int Gap = 3;
+    return {r.left - Gap, r.top - Gap, r.width() + 2 * Gap, r.height() + 2 * Gap};
 }
 
 void ColorPanel::done(int result) {
@@ -88,6 +131,22 @@ void ColorPanel::done(int result) {
 }
 
 bool ColorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (const int swatch = swatchOfFrame(watched); swatch >= 0) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            update(focusMarkRect(swatch));
+        } else if (event->type() == QEvent::KeyPress) {
+            // Space or Enter, as on a button: Enter must not reach the default button.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (modifiers == Qt::NoModifier &&
+                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                 key->key() == Qt::Key_Enter)) {
+                chooseSwatchColor(swatch);
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     // A context menu of the field leaves the edit going on, as it does on Win32.
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
@@ -122,6 +181,17 @@ void ColorPanel::paintEvent(QPaintEvent*) {
         if (r.width() > 2 && r.height() > 2) {
             painter.fillRect(QRect(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2),
                              platform::toQColor(slotColor(i)));
+        }
+        if (swatchFrames_[i] != nullptr && swatchFrames_[i]->hasFocus()) {
+            // Black and white dots: seen beside any colour of the dialog.
+            const QRect mark = focusMarkRect(i).adjusted(0, 0, -1, -1);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Qt::white, 0));
+            painter.drawRect(mark);
+            QPen dots(Qt::black, 0);
+            dots.setDashPattern({1, 1});
+            painter.setPen(dots);
+            painter.drawRect(mark);
         }
     }
 }

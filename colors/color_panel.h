@@ -42,6 +42,11 @@ class ColorPanel : public QDialog {
     model::Color& slotColor(int swatch);
     // The first swatch that holds the point, right and bottom edges included; -1 for none.
     int swatchAt(int x, int y) const;
+    // The swatches take the keyboard focus after the method radios, in the template's order.
+    void makeSwatchesFocusable();
+    int swatchOfFrame(const QObject* frame) const;
+    // The dotted mark around a swatch with the focus, in client pixels.
+    QRect focusMarkRect(int swatch) const;
     void chooseSwatchColor(int swatch);
 
     void commitHistoryLength();
@@ -53,6 +58,7 @@ class ColorPanel : public QDialog {
     model::TransformationSet& set_;
     // In the panel's client pixels, right and bottom exclusive.
     std::array<platform::Rect, SwatchCount> swatches_{};
+    std::array<QWidget*, SwatchCount> swatchFrames_{};
 };
 
 // Opens a panel on the set modally over owner and destroys it when it closes.

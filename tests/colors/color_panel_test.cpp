@@ -262,6 +262,69 @@ TEST_F(ColorPanelTest, AClickBesideTheSwatchesOrACancelledChooserChangesNothing)
     EXPECT_EQ(set.singleColor, before);
 }
 
+TEST_F(ColorPanelTest, TabReachesTheSwatchesInTheTemplatesOrderWithAVisibleMark) {
+    open();
+    QWidget* lastRadio = radio(3);
+    lastRadio->setFocus(Qt::TabFocusReason);
+    // Black dots on the ring around the swatch, just clear of what a click hits.
+    auto markDots = [this](int i) {
+        const Rect r = swatch(i);
+        const QImage shown = panel->grab().toImage();
+        int black = 0;
+        for (int x = r.left - 3; x <= r.right + 2; ++x) {
+            black += shown.pixel(x, r.top - 3) == 0xFF000000 ? 1 : 0;
+            black += shown.pixel(x, r.bottom + 2) == 0xFF000000 ? 1 : 0;
+        }
+        return black;
+    };
+    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), platform::findControl(*panel, FirstSwatch + i));
+        EXPECT_GT(markDots(i), 4);
+        if (i > 0) {
+            EXPECT_EQ(markDots(i - 1), 0) << "the mark moves on";
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field(HistoryField));
+    EXPECT_EQ(markDots(ColorPanel::SwatchCount - 1), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), platform::findControl(*panel, FirstSwatch + 11));
+}
+
+TEST_F(ColorPanelTest, SpaceOrEnterOnASwatchChoosesItsColourAsAClickDoes) {
+    open();
+    struct Case {
+        int swatch;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Space, Qt::NoModifier},
+        {1, Qt::Key_Return, Qt::NoModifier},
+        {11, Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    int chosen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swatch);
+        prompter.clearRecords();
+        QWidget* frame = platform::findControl(*panel, FirstSwatch + c.swatch);
+        frame->setFocus(Qt::TabFocusReason);
+        const model::Color colour = slotTestColor(chosen++);
+        prompter.queueColor(colour);
+        QTest::keyClick(frame, c.key, c.modifiers);
+        ASSERT_EQ(prompter.colorRequests().size(), 1u);
+        const model::Color now = c.swatch == 0   ? set.backgroundColor
+                                 : c.swatch == 1 ? set.singleColor
+                                                 : set.stageColors[c.swatch - 2];
+        EXPECT_EQ(now, colour);
+        const Rect r = swatch(c.swatch);
+        EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
+        EXPECT_TRUE(panel->isVisible()) << "Enter does not press OK";
+    }
+}
+
 TEST(OpenColorPanel, ShowsThePanelModallyOverItsOwner) {
     test::ScriptedPrompter prompter;
     model::TransformationSet set;
