@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -90,17 +91,7 @@ void FormulaEditor::initializeWindow() {
     connect(ui_->saveButton, &QPushButton::clicked, this, [this] { commands_.save(); });
     connect(ui_->exitButton, &QPushButton::clicked, this, [this] { commands_.exit(); });
 
-    // The title-bar menu belongs to the window manager here: the About entry is in the
-    // window's context menu, and F1 opens it too.
-    const QString aboutText = QString::fromUtf8(messages::AboutMenuText);
-    if (!aboutText.isEmpty()) {
-        aboutAction_ = new QAction(aboutText, this);
-        aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
-        aboutAction_->setShortcutContext(Qt::WindowShortcut);
-        connect(aboutAction_, &QAction::triggered, this, &FormulaEditor::aboutRequested);
-        addAction(aboutAction_);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
-    }
+    createActions();
 
     graphics_ = std::make_unique<platform::ImageSurface>(width(), height());
     const platform::Rect previewRect = platform::clientRectInWindow(*ui_->previewFrame);
@@ -118,6 +109,34 @@ void FormulaEditor::initializeWindow() {
     state_.changeCount = 0;
     resetEditor();
     ui_->enabledCheck->setFocus();
+}
+
+// The window's context menu and its keys, in one place.
+void FormulaEditor::createActions() {
+    // The title-bar menu belongs to the window manager here: the About entry is in the
+    // window's context menu, and F1 opens it too.
+    const QString aboutText = QString::fromUtf8(messages::AboutMenuText);
+    if (!aboutText.isEmpty()) {
+        aboutAction_ = new QAction(aboutText, this);
+        aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
+        aboutAction_->setShortcutContext(Qt::WindowShortcut);
+        connect(aboutAction_, &QAction::triggered, this, &FormulaEditor::aboutRequested);
+        addAction(aboutAction_);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    // The radios take no tab stop: Ctrl+1 .. Ctrl+8 choose a formula as a click on its radio
+    // does, focus and all, so that a field being typed in is committed first.
+    for (int index = 0; index < static_cast<int>(FormulaButtonIds.size()); ++index) {
+        auto* key = new QShortcut(
+            QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + index))), this);
+        connect(key, &QShortcut::activated, this, [this, index] {
+            if (QAbstractButton* radio = ui_->formulaButtons->button(FormulaButtonIds[index])) {
+                radio->setFocus(Qt::ShortcutFocusReason);
+                radio->click();
+            }
+        });
+    }
 }
 
 void FormulaEditor::resetEditor() {

@@ -79,6 +79,7 @@ class FormulaEditor : public QDialog {
     };
 
     void initializeWindow();
+    void createActions();
     void resetEditor();
     void showCurrentNumbers();
     model::Transformation& currentTransformation();

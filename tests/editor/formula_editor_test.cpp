@@ -363,6 +363,47 @@ TEST_F(EditorTest, EnterOnAFocusedPushButtonPressesThatButton) {
     EXPECT_EQ(map(0).enabled, 0); // cleared
 }
 
+TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
+    for (int i = 0; i < 8; ++i) {
+        map(i).e = 0.125 * i;
+        map(i).enabled = 1;
+    }
+    // Typed text is committed to the formula that was current, as when a click takes the focus.
+    typeInto(field("coefficientB"), "0.5");
+    QTest::keyClick(field("coefficientB"), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(map(0).b, 0.5);
+    EXPECT_EQ(editor->changeCount(), 1);
+    EXPECT_EQ(editor->currentFormula(), 2);
+
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int formula;
+    };
+    const Case cases[] = {
+        {"runButton", Qt::Key_8, Qt::ControlModifier, 7},
+        {"enabledCheck", Qt::Key_1, Qt::ControlModifier, 0},
+        {"lastPointEdit", Qt::Key_6, Qt::ControlModifier, 5},
+        {"unitFrameCheck", Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier, 1},
+        {"formula2Radio", Qt::Key_2, Qt::ControlModifier, 1}, // the current one again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        auto* start = editor->findChild<QWidget*>(c.focus);
+        ASSERT_NE(start, nullptr);
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, c.key, c.modifiers);
+        EXPECT_EQ(editor->currentFormula(), c.formula);
+        const QString radio = QString("formula%1Radio").arg(c.formula + 1);
+        EXPECT_TRUE(button(radio.toLatin1().constData())->isChecked());
+        EXPECT_TRUE(button(radio.toLatin1().constData())->hasFocus());
+        EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(0.125 * c.formula));
+        EXPECT_EQ(shownPreview(*editor), freshPreview(*editor));
+    }
+    EXPECT_EQ(editor->changeCount(), 1);
+}
+
 TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
     QSignalSpy about(editor.get(), &FormulaEditor::aboutRequested);
     QTest::keyClick(editor.get(), Qt::Key_F1);
