@@ -18,10 +18,13 @@ FractalApp::FractalApp(int& argc, char** argv) : QApplication(argc, argv) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         installTranslator(&qtTexts_);
     }
-    if (runSettings_.isValid()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runSettings_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, runSettings_.path());
-    }
+    // Qt's own dialogs keep their state (folders, custom colours) in a settings file. The
+    // program keeps no settings, reads none of the user's and leaves nothing on disk that a
+    // signal could orphan: their settings path is one under which no file can be made, and the
+    // prompter keeps what they need for the run in memory.
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
     // Every window of the program, the canvas and the dialogs too, carries the icon.
     setWindowIcon(applicationIcon());
 }

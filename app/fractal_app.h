@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace tamrek {
@@ -24,9 +23,6 @@ class FractalApp : public QApplication {
     static void prepareMainWindow(FormulaEditor& editor);
 
   private:
-    // Qt's own dialogs keep their state (folders, custom colours) in a settings file; the program
-    // keeps no settings, so they get a folder that lasts for this run only.
-    QTemporaryDir runSettings_;
     // The program speaks Japanese, so Qt's own dialogs (file chooser, colour chooser, print
     // dialog) do too, whatever the desktop's language.
     QTranslator qtTexts_;

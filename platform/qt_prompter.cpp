@@ -106,10 +106,13 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
         dialog.selectNameFilter(filters.first());
     }
     dialog.setDirectory(QDir(folder_).exists() ? folder_ : QDir::currentPath());
+    dialog.setHistory(chooserHistory_);
     if (!request.initialName.isEmpty()) {
         dialog.selectFile(request.initialName);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    chooserHistory_ = dialog.history();
+    if (!confirmed || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     const QFileInfo chosen(

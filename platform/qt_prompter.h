@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -31,7 +32,8 @@ class QtPrompter final : public Prompter {
     void sleep(int milliseconds) override;
 
   private:
-    QString folder_; // the choosers' folder, for the run
+    QString folder_;             // the choosers' folder, for the run
+    QStringList chooserHistory_; // the folders visited in the choosers, for the run
     std::array<model::Color, 16> customColors_;
     bool clipboardOpen_ = false;
 

@@ -4,6 +4,7 @@
 // tools the tests are skipped.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,8 +13,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace tamrek {
 namespace {
@@ -203,9 +208,8 @@ class ProgramTest : public ::testing::Test {
 
     // Starts tamrek on this display and waits for its main window.
     QString start(const QStringList& arguments = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test's own is offscreen
-        program_.setProcessEnvironment(environment);
+        environment_.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test's own is offscreen
+        program_.setProcessEnvironment(environment_);
         program_.setWorkingDirectory(folder_.path());
         program_.start(Program, arguments);
         EXPECT_TRUE(program_.waitForStarted());
@@ -224,6 +228,7 @@ class ProgramTest : public ::testing::Test {
     bool running() const { return program_.state() != QProcess::NotRunning; }
 
     QTemporaryDir folder_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     QProcess program_;
 };
 
@@ -313,6 +318,40 @@ TEST_F(ProgramTest, ClosingWithUnsavedEditsAsksFirst) {
     EXPECT_TRUE(running());
     keys(question, {QStringLiteral("n")}); // いいえ(N): close without saving
     EXPECT_EQ(waitForExit(), 0);
+}
+
+TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
+    // Folders of the test's own for what a run could write: temporary files and settings.
+    QDir root(folder_.path());
+    for (const char* name : {"tmp", "config", "runtime"}) {
+        ASSERT_TRUE(root.mkdir(QString::fromLatin1(name)));
+    }
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment_.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                        root.filePath(QStringLiteral("runtime")));
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        const QString main = start();
+        ASSERT_FALSE(main.isEmpty());
+        // A chooser opened and closed: Qt's dialogs would keep their state now.
+        keys(main, repeated(QStringLiteral("Tab"), 14) << QStringLiteral("space"));
+        const QString chooser = waitForWindow(QStringLiteral("^ファイルを開く$"));
+        ASSERT_FALSE(chooser.isEmpty());
+        keys(chooser, {QStringLiteral("Escape")});
+        waitUntilGone(chooser, QStringLiteral("^ファイルを開く$"));
+        ::kill(static_cast<pid_t>(program_.processId()), signal);
+        ASSERT_TRUE(program_.waitForFinished(20000));
+        for (const char* folder : {"tmp", "config"}) {
+            EXPECT_EQ(QDir(root.filePath(QString::fromLatin1(folder)))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList())
+                << folder;
+        }
+    }
 }
 
 } // namespace
