@@ -1,7 +1,6 @@
 #include "editor/editor_commands.h"
 
 #include "canvas/draw_canvas.h"
-#include "editor/formula_editor.h"
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
@@ -58,15 +57,15 @@ platform::FileChooserRequest dataFileRequest(platform::FileChooserKind kind,
 
 } // namespace
 
-EditorCommands::EditorCommands(FormulaEditor& editor)
-    : editor_(editor), canvasOpener_(showDefaultCanvas) {}
+EditorCommands::EditorCommands(EditorState& state, EditorHost& host)
+    : state_(state), host_(host), canvasOpener_(showDefaultCanvas) {}
 
 bool EditorCommands::offerSave() {
-    if (editor_.state().changeCount == 0) {
+    if (state_.changeCount == 0) {
         return true;
     }
     const MessageAnswer answer = Prompter::current().showMessage(
-        &editor_, QString::fromUtf8(messages::ChangePrompt), MessageIcon::Question);
+        host_.dialogOwner(), QString::fromUtf8(messages::ChangePrompt), MessageIcon::Question);
     if (answer != MessageAnswer::Yes) {
         return true;
     }
@@ -75,46 +74,43 @@ bool EditorCommands::offerSave() {
 }
 
 bool EditorCommands::saveWithDialog() {
-    EditorState& state = editor_.state();
     Prompter& prompter = Prompter::current();
     const auto chosen = prompter.chooseFile(
-        &editor_, dataFileRequest(platform::FileChooserKind::Save, state.fileName));
+        host_.dialogOwner(), dataFileRequest(platform::FileChooserKind::Save, state_.fileName));
     if (!chosen) {
         return false;
     }
-    state.fileName = chosen->name;
+    state_.fileName = chosen->name;
 
     std::ostringstream text;
-    const int written = model::writeTransformationFile(state.set, text);
+    const int written = model::writeTransformationFile(state_.set, text);
     const std::string bytes = text.str();
     // A failed save leaves the old file as it was.
     const bool saved = platform::saveWholeFile(chosen->path, QByteArrayView(bytes));
     if (!saved) {
-        prompter.showMessage(&editor_, QString::fromUtf8(messages::SaveCannotOpen),
+        prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::SaveCannotOpen),
                              MessageIcon::Error);
         return false;
     }
-    prompter.showMessage(&editor_, QString::asprintf(messages::SaveDoneFormat, written),
+    prompter.showMessage(host_.dialogOwner(), QString::asprintf(messages::SaveDoneFormat, written),
                          MessageIcon::Information);
-    state.changeCount = 0;
+    state_.changeCount = 0;
     return true;
 }
 
 QString EditorCommands::makeDocumentName() {
-    EditorState& state = editor_.state();
-    if (!state.fileName.isEmpty()) {
-        return state.fileName;
+    if (!state_.fileName.isEmpty()) {
+        return state_.fileName;
     }
-    return QString::asprintf(messages::UnnamedDocumentFormat, state.unnamedCount++);
+    return QString::asprintf(messages::UnnamedDocumentFormat, state_.unnamedCount++);
 }
 
 void EditorCommands::run() {
     // Enter runs while a field may still hold what the user typed: the run uses what is shown.
-    editor_.commitFocusedField();
-    const EditorState& state = editor_.state();
-    const model::RunCheck check = model::checkRun(state.set, state.firstPoint, state.lastPoint);
+    host_.commitFocusedField();
+    const model::RunCheck check = model::checkRun(state_.set, state_.firstPoint, state_.lastPoint);
     if (check != model::RunCheck::Passed) {
-        Prompter::current().showMessage(&editor_,
+        Prompter::current().showMessage(host_.dialogOwner(),
                                         QString::fromStdString(messages::runCheckMessage(check)),
                                         MessageIcon::Warning);
         return;
@@ -123,25 +119,24 @@ void EditorCommands::run() {
 }
 
 void EditorCommands::startRun() {
-    EditorState& state = editor_.state();
     canvas::RunParameters parameters;
-    parameters.transformationSet = &state.set;
-    parameters.startX = state.startX;
-    parameters.startY = state.startY;
-    parameters.firstPoint = state.firstPoint;
-    parameters.lastPoint = state.lastPoint;
-    parameters.unitFrame = state.unitFrame;
+    parameters.transformationSet = &state_.set;
+    parameters.startX = state_.startX;
+    parameters.startY = state_.startY;
+    parameters.firstPoint = state_.firstPoint;
+    parameters.lastPoint = state_.lastPoint;
+    parameters.unitFrame = state_.unitFrame;
     parameters.documentName = makeDocumentName();
-    parameters.colorFeatures = state.colorFeatures;
+    parameters.colorFeatures = state_.colorFeatures;
     // The bounds pre-pass draws its choices from the table, so the table comes first.
-    model::buildSelectionTable(state.set);
+    model::buildSelectionTable(state_.set);
     {
         const platform::WaitCursor wait;
-        parameters.bounds = model::computeBounds(state.set, state.firstPoint, state.lastPoint,
-                                                 state.unitFrame, state.startX, state.startY);
+        parameters.bounds = model::computeBounds(state_.set, state_.firstPoint, state_.lastPoint,
+                                                 state_.unitFrame, state_.startX, state_.startY);
     }
     if (canvasOpener_) {
-        canvasOpener_(parameters, &editor_);
+        canvasOpener_(parameters, host_.dialogOwner());
     }
 }
 
@@ -149,56 +144,55 @@ void EditorCommands::clear() {
     if (!offerSave()) {
         return;
     }
-    EditorState& state = editor_.state();
-    state.set.reset();
-    editor_.selectFirstFormula();
-    state.changeCount = 0;
-    state.fileName.clear();
+    state_.set.reset();
+    host_.selectFirstFormula();
+    state_.changeCount = 0;
+    state_.fileName.clear();
 }
 
 void EditorCommands::load() {
     if (!offerSave()) {
         return;
     }
-    EditorState& state = editor_.state();
     Prompter& prompter = Prompter::current();
     const auto chosen = prompter.chooseFile(
-        &editor_, dataFileRequest(platform::FileChooserKind::Open, state.fileName));
+        host_.dialogOwner(), dataFileRequest(platform::FileChooserKind::Open, state_.fileName));
     if (!chosen) {
         return;
     }
-    state.fileName = chosen->name;
+    state_.fileName = chosen->name;
 
     const std::optional<QByteArray> bytes = readDataFile(chosen->path);
     if (!bytes) {
-        prompter.showMessage(&editor_, QString::fromUtf8(messages::LoadCannotOpen),
+        prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::LoadCannotOpen),
                              MessageIcon::Error);
     } else {
         std::istringstream text(
             std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        const int read = model::readTransformationFile(state.set, text);
+        const int read = model::readTransformationFile(state_.set, text);
         if (read < 0) {
-            prompter.showMessage(&editor_, QString::fromUtf8(messages::LoadFormatError),
+            prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::LoadFormatError),
                                  MessageIcon::Error);
         } else {
-            prompter.showMessage(&editor_, QString::asprintf(messages::LoadDoneFormat, read),
+            prompter.showMessage(host_.dialogOwner(),
+                                 QString::asprintf(messages::LoadDoneFormat, read),
                                  MessageIcon::Information);
         }
     }
-    editor_.selectFirstFormula();
-    state.changeCount = 0;
+    host_.selectFirstFormula();
+    state_.changeCount = 0;
 }
 
 void EditorCommands::save() {
-    Prompter::current().showMessage(&editor_, QString::fromUtf8(messages::SaveNotice),
+    Prompter::current().showMessage(host_.dialogOwner(), QString::fromUtf8(messages::SaveNotice),
                                     MessageIcon::Information);
     saveWithDialog();
 }
 
 void EditorCommands::exit() {
-    editor_.commitFocusedField();
+    host_.commitFocusedField();
     if (offerSave()) {
-        editor_.accept();
+        host_.closeEditor();
     }
 }
 

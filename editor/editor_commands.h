@@ -1,16 +1,14 @@
 #pragma once
 
 #include "canvas/run_parameters.h"
+#include "editor/editor_host.h"
+#include "editor/editor_state.h"
 
 #include <QString>
 
 #include <functional>
 
 class QWidget;
-
-namespace tamrek {
-class FormulaEditor;
-}
 
 namespace tamrek::editor {
 
@@ -21,7 +19,8 @@ class EditorCommands {
     // Shows a canvas for one run, modally over the owner. The parameters live until it returns.
     using CanvasOpener = std::function<void(const canvas::RunParameters&, QWidget* owner)>;
 
-    explicit EditorCommands(FormulaEditor& editor);
+    // Both must outlive the commands.
+    EditorCommands(EditorState& state, EditorHost& host);
 
     void setCanvasOpener(CanvasOpener opener) { canvasOpener_ = std::move(opener); }
 
@@ -45,7 +44,8 @@ class EditorCommands {
   private:
     void startRun();
 
-    FormulaEditor& editor_;
+    EditorState& state_;
+    EditorHost& host_;
     CanvasOpener canvasOpener_;
 };
 

@@ -42,7 +42,7 @@ void showFieldText(QLineEdit* edit, const QString& text) {
 
 FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormulaEditor>()), state_(colorFeatures),
-      preview_(state_.set), swatch_(1 - colorFeatures), commands_(*this) {
+      preview_(state_.set), swatch_(1 - colorFeatures), commands_(state_, *this) {
     ui_->setupUi(this);
     platform::applyDialogTemplate(*this);
     // With the fonts that stand in for the template's, "有効（使用する）" is wider than its 54

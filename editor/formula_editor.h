@@ -27,7 +27,7 @@ class SurfaceView;
 // The main window: the eight maps of the one set, edited one at a time as numbers and in the
 // preview, with the start point, the point range and the unit frame of the next run, and the
 // five commands. Typed numbers reach the state when their field loses the keyboard focus.
-class FormulaEditor : public QDialog {
+class FormulaEditor : public QDialog, private editor::EditorHost {
     Q_OBJECT
 
   public:
@@ -53,11 +53,11 @@ class FormulaEditor : public QDialog {
     // full false only after a drag step: the preview then draws over its last picture.
     void showFormula(int index, bool full);
     // Map 1 current and shown, with its radio button checked.
-    void selectFirstFormula();
+    void selectFirstFormula() override;
     // Swatch and preview drawn again and shown at once.
     void repaintGraphics(bool full);
     // The edit field with the keyboard focus, committed as if it had lost the focus.
-    void commitFocusedField();
+    void commitFocusedField() override;
 
     // Escape and the close box: through the change prompt, like the exit command.
     void reject() override;
@@ -73,6 +73,9 @@ class FormulaEditor : public QDialog {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    QWidget* dialogOwner() override { return this; }
+    void closeEditor() override { accept(); }
+
     struct CoefficientField {
         QLineEdit* edit;
         double model::Transformation::*coefficient;

@@ -429,5 +429,49 @@ TEST_F(ColorEditorTest, ARunCarriesTheColourFeatures) {
     EXPECT_EQ(runs[0].colorFeatures, 1);
 }
 
+// The commands with a host of the test's own, without a main window.
+class RecordingHost : public editor::EditorHost {
+  public:
+    QWidget* dialogOwner() override { return &owner; }
+    void commitFocusedField() override { calls << "commit"; }
+    void selectFirstFormula() override { calls << "first"; }
+    void closeEditor() override { calls << "close"; }
+
+    QWidget owner;
+    QStringList calls;
+};
+
+TEST(EditorCommandsAlone, ReachTheWindowOnlyThroughTheirHost) {
+    ScriptedPrompter prompter;
+    editor::EditorState state(0);
+    RecordingHost host;
+    editor::EditorCommands commands(state, host);
+    state.set.transformations[3].enabled = 1;
+    state.fileName = "kept.tmk";
+    state.changeCount = 1;
+
+    // Yes, then a cancelled chooser: the clear stops and the window is not touched.
+    prompter.queueAnswer(MessageAnswer::Yes);
+    prompter.queueFileCancel();
+    commands.clear();
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(state.set.enabledCount(), 1);
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(prompter.messages()[0].owner, &host.owner);
+
+    prompter.queueAnswer(MessageAnswer::No);
+    commands.clear();
+    EXPECT_EQ(host.calls, QStringList{"first"});
+    EXPECT_EQ(state.set.enabledCount(), 0);
+    EXPECT_TRUE(state.fileName.isEmpty());
+    EXPECT_EQ(state.changeCount, 0);
+
+    host.calls.clear();
+    state.changeCount = 1;
+    prompter.queueAnswer(MessageAnswer::No);
+    commands.exit();
+    EXPECT_EQ(host.calls, (QStringList{"commit", "close"}));
+}
+
 } // namespace
 } // namespace tamrek::test
