@@ -6,7 +6,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // No display is needed: images are drawn off screen and written as PNG.
+    // No display is needed: images are drawn off screen and written through Qt's image writers.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tamrek-render");
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <charconv>
 #include <fstream>
@@ -22,6 +23,11 @@ namespace {
 
 void report(std::FILE* err, const QString& text) {
     std::fprintf(err, "tamrek-render: %s\n", text.toUtf8().constData());
+}
+
+// A message about the file, after its name.
+void reportOnFile(std::FILE* err, const QString& file, const QString& text) {
+    report(err, file + QStringLiteral(": ") + text);
 }
 
 void applyColoringOptions(const RenderOptions& o, model::TransformationSet& set) {
@@ -137,27 +143,33 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
             in.open(QFile::encodeName(o.file).constData(), std::ios::binary);
         }
         if (!in.is_open()) {
-            report(err, messages::LoadCannotOpen);
+            reportOnFile(err, o.file, messages::LoadCannotOpen);
             return ExitNoInput;
         }
         if (model::readTransformationFile(set, in) < 0) {
-            report(err, messages::LoadFormatError);
+            reportOnFile(err, o.file, messages::LoadFormatError);
             return ExitDataError;
         }
     }
     int exitCode = ExitOk;
     if (const std::optional<std::string> failure = runCheckFailure(o, set, exitCode)) {
-        report(err, QString::fromStdString(*failure));
+        // A file without a map to draw is the file's fault; a range is the options'.
+        const QString text = QString::fromStdString(*failure);
+        if (exitCode == ExitDataError) {
+            reportOnFile(err, o.file, text);
+        } else {
+            report(err, text);
+        }
         return exitCode;
     }
 
     // Opened before anything is drawn or printed, so that an unwritable place is reported at
     // once; the file itself appears only when the whole picture has been written.
-    std::unique_ptr<platform::SafeSave> png;
+    std::unique_ptr<platform::SafeSave> output;
     if (!o.outputFile.isEmpty()) {
-        png = std::make_unique<platform::SafeSave>(o.outputFile);
-        if (!png->open()) {
-            report(err, QString("cannot write %1: %2").arg(o.outputFile, png->errorString()));
+        output = std::make_unique<platform::SafeSave>(o.outputFile);
+        if (!output->open()) {
+            report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
             return ExitCannotCreate;
         }
     }
@@ -169,7 +181,7 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     // The picture as the canvas makes it, then one redraw on it. The canvas fills the background
     // when it creates the image and again at the redraw; once gives the same pixels.
     std::unique_ptr<canvas::CanvasPicture> picture;
-    if (png) {
+    if (output) {
         picture = std::make_unique<canvas::CanvasPicture>(
             canvas::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
             set.backgroundColor);
@@ -207,10 +219,15 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
         }
     }
 
-    if (png) {
+    if (output) {
         const QImage block = picture->blockImage();
-        if (block.isNull() || !block.save(&png->device(), "PNG") || !png->commit()) {
-            report(err, QString("cannot write %1: %2").arg(o.outputFile, png->errorString()));
+        QImageWriter writer(&output->device(), o.outputFormat);
+        if (block.isNull() || !writer.write(block)) {
+            report(err, QString("cannot write %1: %2").arg(o.outputFile, writer.errorString()));
+            return ExitCannotCreate;
+        }
+        if (!output->commit()) {
+            report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
             return ExitCannotCreate;
         }
     }

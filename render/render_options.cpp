@@ -6,6 +6,8 @@
 #include "resources/messages.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +21,8 @@ namespace {
 
 // The program's set always has eight transformations.
 constexpr int MaxTransformationNumber = 8;
+
+constexpr int MaxIconSide = 256; // of .ico and .cur files
 
 struct MethodName {
     const char* name;
@@ -70,9 +74,13 @@ class Parser {
     Parser() {
         parser_.setApplicationDescription(
             "Draws a Tamrek transformation file (.tmk) without a window, through the same code "
-            "as the program's canvas, and writes the picture as PNG, the points, or their "
+            "as the program's canvas, and writes the picture (PNG, BMP, JPEG, ...), the points, or "
+            "their "
             "bounds.\n"
-            "Colours are written RRGGBB in hexadecimal, red first.");
+            "Colours are written RRGGBB in hexadecimal, red first.\n"
+            "Options and their errors are in English; the program's own messages (a file that "
+            "cannot be read, a file that is not a transformation file, the checks of a run) are "
+            "in Japanese, as the program shows them.");
         parser_.addHelpOption();
         parser_.addVersionOption();
         parser_.addPositionalArgument("FILE", "The transformation file to draw.");
@@ -95,7 +103,11 @@ class Parser {
              "Size of the drawing rectangle in pixels, at most 10000x10000 (default 545x455).",
              "WxH"},
             {"large-points", "Draw every point as a small disc."},
-            {{"o", "output"}, "Write the picture as PNG.", "OUT.png"},
+            {{"o", "output"},
+             QString("Write the picture, in the format that its extension names: %1 (PNG "
+                     "when it has none).")
+                 .arg(formatList()),
+             "OUT.png"},
             {"points", "Print one line \"n x y RRGGBB\" for each point drawn."},
             {"bounds", "Print the bounds of the points: \"minX minY maxX maxY\"."},
         });
@@ -126,6 +138,14 @@ class Parser {
     }
 
   private:
+    static QString formatList() {
+        QStringList names;
+        for (const QByteArray& format : writableImageFormats()) {
+            names << QString::fromLatin1(format);
+        }
+        return names.join(", ");
+    }
+
     static ParseResult usageError(const QString& text) {
         ParseResult result;
         result.exitCode = ExitUsage;
@@ -159,6 +179,22 @@ class Parser {
             o.outputFile = parser_.value("o");
             if (o.outputFile.isEmpty()) {
                 error = "-o takes a file name";
+                return false;
+            }
+            // Never the bytes of one format under the name of another.
+            const QByteArray suffix = QFileInfo(o.outputFile).suffix().toLower().toUtf8();
+            o.outputFormat = suffix.isEmpty() ? QByteArray("png") : suffix;
+            if (!writableImageFormats().contains(o.outputFormat)) {
+                error = QString("-o cannot write .%1 files; the formats are %2")
+                            .arg(QString::fromUtf8(suffix), formatList());
+                return false;
+            }
+            // Qt writes a larger icon with a broken header.
+            const bool icon = o.outputFormat == "ico" || o.outputFormat == "cur";
+            if (icon && (o.width > MaxIconSide || o.height > MaxIconSide)) {
+                error = QString("-o .%1 files hold at most %2x%2 pixels; give --size")
+                            .arg(QString::fromUtf8(suffix))
+                            .arg(MaxIconSide);
                 return false;
             }
         }
@@ -309,6 +345,12 @@ class Parser {
 };
 
 } // namespace
+
+QList<QByteArray> writableImageFormats() {
+    QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    std::sort(formats.begin(), formats.end());
+    return formats;
+}
 
 ParseResult parseRenderOptions(const QStringList& arguments) {
     return Parser().parse(arguments);

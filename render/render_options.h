@@ -2,6 +2,7 @@
 
 #include "model/transformation_set.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ inline constexpr int ExitUsage = 64;     // a malformed option, or a point range
 inline constexpr int ExitDataError = 65; // the file is not a transformation file, or draws nothing
 inline constexpr int ExitNoInput = 66;   // the file cannot be opened
 inline constexpr int ExitSoftware = 70;  // the picture cannot be made (out of memory)
-inline constexpr int ExitCannotCreate = 73; // the PNG cannot be written
+inline constexpr int ExitCannotCreate = 73; // the picture cannot be written
 inline constexpr int ExitIoError = 74;      // standard output cannot be written
 
 // The drawing rectangle's size when none is given: fixed, so a file always gives one picture.
@@ -44,6 +45,7 @@ struct RenderOptions {
     int height = DefaultHeight;
     bool largePoints = false;
     QString outputFile;
+    QByteArray outputFormat; // Qt's image format of outputFile: its extension, or "png"
     bool listPoints = false;
     bool printBounds = false;
 };
@@ -56,6 +58,9 @@ struct ParseResult {
     QString output;
     QString error;
 };
+
+// The image formats that -o writes, by extension, in Qt's names ("bmp", "jpg", "png", ...).
+QList<QByteArray> writableImageFormats();
 
 // arguments include the program name first, as QCoreApplication::arguments() gives them.
 ParseResult parseRenderOptions(const QStringList& arguments);

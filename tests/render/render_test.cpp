@@ -480,18 +480,22 @@ TEST_F(RenderFiles, ErrorsExitWithTheirMessageAndWriteNothing) {
     QDir(dir_.path()).mkdir("folder");
     const QString fern = Fern;
     const std::string prefix = "tamrek-render: ";
+    // A message about a file comes after the file's name.
+    const auto about = [&](const char* name, const char* message) {
+        return (path(name) + ": ").toStdString() + message;
+    };
     struct Case {
         QStringList arguments;
         int exitCode;
         std::string message; // the whole of standard error, when not a usage error
     };
     const std::vector<Case> cases = {
-        {{path("missing.tmk")}, 66, LoadCannotOpen},
-        {{path("folder")}, 66, LoadCannotOpen},
-        {{path("bad.tmk")}, 65, LoadFormatError},
-        {{path("short.tmk")}, 65, LoadFormatError},
-        {{path("none.tmk")}, 65, NoEnabledTransformation},
-        {{path("none.tmk"), "--first", "0"}, 65, NoEnabledTransformation},
+        {{path("missing.tmk")}, 66, about("missing.tmk", LoadCannotOpen)},
+        {{path("folder")}, 66, about("folder", LoadCannotOpen)},
+        {{path("bad.tmk")}, 65, about("bad.tmk", LoadFormatError)},
+        {{path("short.tmk")}, 65, about("short.tmk", LoadFormatError)},
+        {{path("none.tmk")}, 65, about("none.tmk", NoEnabledTransformation)},
+        {{path("none.tmk"), "--first", "0"}, 65, about("none.tmk", NoEnabledTransformation)},
         {{fern, "--first", "0"}, 64, FirstPointBelowOne},
         {{fern, "--first", "-3", "--last", "-5"}, 64, FirstPointBelowOne},
         {{fern, "--first", "5", "--last", "5"}, 64, LastPointNotAboveFirst},
@@ -547,6 +551,62 @@ TEST_F(RenderFiles, ErrorsExitWithTheirMessageAndWriteNothing) {
         EXPECT_EQ(readText(out), "previous picture");
         EXPECT_EQ(entries(), before);
     }
+}
+
+TEST_F(RenderFiles, OutputFormatFollowsTheExtension) {
+    const QImage png = renderPng({Fern});
+    struct Case {
+        const char* name;
+        QByteArray magic;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"out.bmp", "BM", true},
+        {"out.ppm", "P6", true},
+        {"out.jpg", "\xFF\xD8\xFF", false},
+        {"OUT.PNG", "\x89PNG", true},
+        {"picture", "\x89PNG", true}, // no extension
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runTool({Fern, "-o", path(c.name)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile file(path(c.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.magic));
+        const QImage written = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written.size(), png.size());
+        if (c.lossless) {
+            EXPECT_TRUE(written == png);
+        }
+    }
+}
+
+TEST_F(RenderFiles, AnExtensionWithoutAWriterIsAUsageError) {
+    struct Case {
+        QStringList arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"-o", path("out.xyz")}, "tamrek-render: -o cannot write .xyz files; the formats are "},
+        {{"-o", path("out.tar.gz")}, "tamrek-render: -o cannot write .gz files; the formats are "},
+        {{"-o", path("out.ico")}, "tamrek-render: -o .ico files hold at most 256x256 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = runTool(QStringList{Fern} + c.arguments);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\nUsage: tamrek-render FILE"));
+        EXPECT_EQ(entries(), QStringList());
+    }
+    const ToolRun run = runTool({Fern, "-o", path("out.xyz")});
+    for (const char* format : {"bmp", "jpg", "png", "ppm"}) {
+        EXPECT_TRUE(run.err.contains(format)) << format;
+    }
+    // A small icon can be written.
+    EXPECT_EQ(runTool({Fern, "--size", "256x256", "-o", path("out.ico")}).exitCode, 0);
 }
 
 TEST_F(RenderFiles, NothingToDoIsAUsageError) {
@@ -623,6 +683,8 @@ TEST_F(RenderFiles, EmptyPriorityListColoursPerTransformation) {
 TEST(RenderHelp, ListsTheOptions) {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("Options and their errors are in English"));
+    EXPECT_TRUE(run.out.contains("bmp, ")) << "the output formats";
     for (const char* option :
          {"--first", "--last", "--start", "--unit-frame", "--method", "--background", "--single",
           "--stages", "--history-length", "--priorities", "--size", "--large-points", "--points",
