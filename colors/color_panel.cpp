@@ -177,7 +177,7 @@ void ColorPanel::paintEvent(QPaintEvent*) {
         if (r.isEmpty()) {
             continue;
         }
-        painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), Qt::black);
+        painter.fillRect(platform::toQRect(r), Qt::black);
         if (r.width() > 2 && r.height() > 2) {
             painter.fillRect(QRect(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2),
                              platform::toQColor(slotColor(i)));
@@ -228,7 +228,7 @@ void ColorPanel::chooseSwatchColor(int swatch) {
     }
     slot = *chosen;
     const platform::Rect& r = swatches_[swatch];
-    repaint(QRect(r.left, r.top, r.width(), r.height()));
+    repaint(platform::toQRect(r));
 }
 
 void ColorPanel::commitHistoryLength() {

@@ -11,7 +11,7 @@ SurfaceView::SurfaceView(const platform::ImageSurface& surface, platform::Rect b
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(block.left, block.top, block.width(), block.height());
+    setGeometry(platform::toQRect(block));
     raise();
 }
 
