@@ -74,7 +74,7 @@ inline constexpr const char* DataFileExtension = ".tmk";
 // The document name of a run while no file has been chosen, with its running number.
 inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";
 
-// Text 101: the main window's menu entry that opens the About box.
+// The About entry of the main window's context menu (and F1).
 inline constexpr const char* AboutMenuText = "バージョン情報 Tamrek(&A)...";
 
 // What both programs print for --version, after the line with their name and version.

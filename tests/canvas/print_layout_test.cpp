@@ -22,7 +22,7 @@ PagePoint printedAt(const PrintLayout& layout, double x, double y) {
             static_cast<int>((y * layout.scale + layout.offsetY) + 0.5)};
 }
 
-TEST(PrintLayout, WorkedExamplesOnA4) {
+TEST(PrintLayout, A540By450RectangleOnA4) {
     struct Case {
         const char* name;
         platform::DeviceSettings settings;

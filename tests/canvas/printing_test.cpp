@@ -30,7 +30,7 @@ constexpr platform::DeviceSettings A4Portrait{1, 2100, 2970};
 constexpr platform::DeviceSettings A4Landscape{2, 2100, 2970};
 constexpr int A4Width = 21000; // page units
 constexpr int A4Length = 29700;
-// The canvas's drawing rectangle of the worked example.
+// A drawing rectangle of 540 x 450 pixels, as the canvas has at the usual dialog font.
 constexpr int DrawWidth = 540;
 constexpr int DrawHeight = 450;
 
@@ -260,7 +260,7 @@ TEST_F(PrintedPage, ALandscapePageChosenInThePrintDialogHasNoText) {
     const std::optional<PrintLayout> layout =
         printDrawing(run, DrawWidth, DrawHeight, &progress, nullptr);
     ASSERT_TRUE(layout);
-    // The worked example's landscape A4 page.
+    // A 540 x 450 rectangle on a landscape A4 page: no text, the frame three quarters high.
     EXPECT_EQ(layout->withText, 0);
     EXPECT_EQ(layout->frameLeft, 5400);
     EXPECT_EQ(layout->frameTop, -2625);
@@ -300,7 +300,7 @@ TEST_F(PrintCommand, PrintsOnePageToTheChosenPrinter) {
     const std::optional<PrintLayout> layout =
         printDrawing(run, DrawWidth, DrawHeight, &progress, nullptr);
     ASSERT_TRUE(layout);
-    // The PDF printer's A4 paper: the worked example's layout.
+    // The PDF printer's A4 paper: a 540 x 450 rectangle with the text block below it.
     EXPECT_EQ(layout->frameLeft, 2625);
     EXPECT_EQ(layout->frameTop, -6677);
     EXPECT_EQ(layout->withText, 1);

@@ -26,7 +26,7 @@
 namespace tamrek::platform {
 namespace {
 
-// A control as its template table gives it: geometry in dialog units.
+// A control as its .ui template gives it: geometry in dialog units.
 struct ControlCase {
     const char* name;
     int id;

@@ -429,7 +429,7 @@ TEST_F(RenderFiles, PngIsTheCanvasBlock) {
     EXPECT_EQ(entries(), QStringList{"out.png"}); // no temporary file left beside it
 }
 
-TEST_F(RenderFiles, PngShowsTheWorkedExample) {
+TEST_F(RenderFiles, PngShowsATriangleInTheUnitSquareWithItsFrame) {
     // A triangle inside the unit square with the unit frame: bounds [0, 1] x [0, 1], so scale
     // 425 and world (0, 0) at pixel (70, 450). The block starts at pixel (11, 11).
     const QString file = path("triangle.tmk");
