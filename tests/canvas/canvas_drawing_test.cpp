@@ -2,12 +2,13 @@
 #include "canvas/canvas_picture.h"
 #include "canvas/point_plotter.h"
 #include "canvas/view_mapping.h"
+#include "support/surface_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -387,8 +388,7 @@ TEST(CanvasPicture, AnySizeHasTheCanvasBackingImageAndBlock) {
 TEST(CanvasPicture, APassPlotsAndListsTheSamePointsAndStopsWhenItsEventsSaySo) {
     model::TransformationSet set = rowSet();
     // Bounds [0, 20] x [-1, 1]: scale 2, a row of pixels two apart.
-    CanvasPicture picture(CanvasPicture::drawingRectOfSize(70, 40), {0, -1, 20, 1},
-                          model::Black);
+    CanvasPicture picture(CanvasPicture::drawingRectOfSize(70, 40), {0, -1, 20, 1}, model::Black);
     RecordingEvents all;
     picture.drawPoints(set, {0, 0, 5, 12}, false, all);
     EXPECT_EQ(all.points, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}));

@@ -6,6 +6,7 @@
 #include "platform/dialog_template.h"
 #include "platform/pixel_color.h"
 #include "support/scripted_prompter.h"
+#include "support/surface_printers.h"
 
 #include <QApplication>
 #include <QCheckBox>

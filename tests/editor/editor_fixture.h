@@ -2,6 +2,7 @@
 
 #include "canvas/run_parameters.h"
 #include "editor/formula_editor.h"
+#include "editor/preview_editor.h"
 #include "support/scripted_prompter.h"
 
 #include <QPoint>
@@ -9,11 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
+
+namespace tamrek::editor {
+
+// So that a failed comparison shows the values.
+inline void PrintTo(const DevicePoint& p, std::ostream* out) {
+    *out << "(" << p.x << ", " << p.y << ")";
+}
+
+} // namespace tamrek::editor
 
 namespace tamrek::test {
 

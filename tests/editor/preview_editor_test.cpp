@@ -159,7 +159,8 @@ TEST_F(PreviewEditorTest, HandlesAreHitWithinTwoPixelsInTheirOrder) {
     const std::vector<Case> cases = {
         {270, 270, true, DragMode::FirstColumn}, {272, 268, true, DragMode::FirstColumn},
         {268, 272, true, DragMode::FirstColumn}, {273, 270, false, DragMode::None},
-        {270, 267, false, DragMode::None},       {170, 170, true, DragMode::SecondColumn},
+        {270, 267, false, DragMode::None},       {267, 270, false, DragMode::None},
+        {270, 273, false, DragMode::None},       {170, 170, true, DragMode::SecondColumn},
         {168, 272, true, DragMode::Move},        {272, 172, true, DragMode::Rotate},
         {220, 220, false, DragMode::None},
     };
@@ -205,34 +206,39 @@ TEST_F(PreviewEditorTest, NoHandlesBeforeADrawingNorOfADisabledCurrentMap) {
     EXPECT_FALSE(preview.press(0, 170, 270));
 }
 
+// The identity's handles: P0 (170, 270) at the origin, 100 pixels per unit.
 TEST_F(PreviewEditorTest, DragStepsSetTheCoefficientsOfTheirHandle) {
-    enable(0, 1, 0, 0, 1, 0, 0);
-    preview.draw(surface, 0, true);
-
-    ASSERT_TRUE(preview.press(0, 170, 270));
-    ASSERT_TRUE(preview.dragStep(0, 220, 220));
-    EXPECT_DOUBLE_EQ(map(0).e, 0.5);
-    EXPECT_NEAR(map(0).f, 0.5, 1e-6);
-    EXPECT_EQ(map(0).a, 1.0);
-    map(0) = Transformation{1, 0, 0, 1, 0, 0};
-    map(0).enabled = 1;
-    preview.draw(surface, 0, true);
-
-    ASSERT_TRUE(preview.press(0, 270, 270));
-    ASSERT_TRUE(preview.dragStep(0, 320, 220));
-    EXPECT_DOUBLE_EQ(map(0).a, 1.5);
-    EXPECT_NEAR(map(0).c, 0.5, 1e-6);
-    EXPECT_EQ(map(0).b, 0.0);
-    preview.draw(surface, 0, false);
-
-    ASSERT_TRUE(preview.press(0, 170, 170));
-    ASSERT_TRUE(preview.dragStep(0, 120, 120)); // far outside the window works the same
-    EXPECT_DOUBLE_EQ(map(0).b, -0.5);
-    EXPECT_NEAR(map(0).d, 1.5, 1e-6);
-    ASSERT_TRUE(preview.dragStep(0, -1000, 5000));
-    EXPECT_DOUBLE_EQ(map(0).b, -11.7);
-    EXPECT_EQ(map(0).e, 0.0);
-    EXPECT_EQ(map(0).f, 0.0);
+    struct Case {
+        const char* name;
+        int pressX, pressY, toX, toY;
+        Transformation expected;
+    };
+    const Case cases[] = {
+        {"P0 moves the map", 170, 270, 220, 220, {1, 0, 0, 1, 0.5, 0.5}},
+        {"P1 sets the first column", 270, 270, 320, 220, {1.5, 0, 0.5, 1, 0, 0}},
+        {"P2 sets the second column", 170, 170, 120, 120, {1, -0.5, 0, 1.5, 0, 0}},
+        {"far outside the window works the same",
+         170,
+         170,
+         -1000,
+         5000,
+         {1, -11.7, 0, -47.3, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enable(0, 1, 0, 0, 1, 0, 0);
+        preview.draw(surface, 0, true);
+        ASSERT_TRUE(preview.press(0, c.pressX, c.pressY));
+        ASSERT_TRUE(preview.dragStep(0, c.toX, c.toY));
+        preview.endDrag();
+        const Transformation& t = map(0);
+        const Transformation& e = c.expected;
+        for (const auto& [got, want] :
+             {std::pair{t.a, e.a}, std::pair{t.b, e.b}, std::pair{t.c, e.c}, std::pair{t.d, e.d},
+              std::pair{t.e, e.e}, std::pair{t.f, e.f}}) {
+            EXPECT_NEAR(got, want, 1e-6);
+        }
+    }
 }
 
 TEST_F(PreviewEditorTest, RotationTurnsTheMatrixSavedAtThePress) {

@@ -1,5 +1,6 @@
 #include "platform/black_frame.h"
 #include "platform/dialog_template.h"
+#include "support/surface_printers.h"
 
 #include "ui_about_box.h"
 #include "ui_color_panel.h"

@@ -3,6 +3,7 @@
 #include "platform/qt_prompter.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
+#include "support/windowing_printers.h"
 
 #include <QApplication>
 #include <QClipboard>
