@@ -10,6 +10,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,10 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
                                         ? parameters_.transformationSet->backgroundColor
                                         : model::Black;
     picture_ = std::make_unique<canvas::CanvasPicture>(drawingArea, parameters_.bounds, background);
+
+    // A pass and a print run without the event loop, and Qt's bar repaints itself at once only
+    // after a large step: every position is painted at once, as the drawing rectangle is.
+    connect(progressBar_, &QProgressBar::valueChanged, this, [this] { progressBar_->repaint(); });
 
     connect(ui_->redrawButton, &QPushButton::clicked, this, &DrawCanvas::redraw);
     connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::accept);

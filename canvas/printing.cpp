@@ -38,7 +38,7 @@ class PrintVisitor {
         const int position = static_cast<int>((100LL * i) / lastPoint_);
         if (position != shown_) {
             shown_ = position;
-            progress_->setValue(position); // repaints at once when the bar changes
+            progress_->setValue(position);
         }
     }
 

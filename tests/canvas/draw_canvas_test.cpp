@@ -15,10 +15,12 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -542,6 +544,59 @@ TEST_F(DrawCanvasTest, TheCopyPrintAndColourButtonsRunTheirCommands) {
 
     canvas.redraw();
     EXPECT_FALSE(canvas.picture().backing().image() == picture) << "the next redraw uses stages";
+}
+
+} // namespace
+} // namespace tamrek
+
+namespace tamrek {
+namespace {
+
+// What the screen shows of a widget: its pixels in the window's backing store, as last painted.
+QImage onScreen(const QWidget& widget) {
+    const QWidget& window = *widget.window();
+    const QPoint at = widget.mapTo(&window, QPoint(0, 0));
+    return window.windowHandle()
+        ->screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The bar as it paints itself at its current value.
+QImage freshlyPainted(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The bar is painted at every change of its position, at once, without the event loop: during
+// a redraw and during a print, it shows where the pass is.
+TEST_F(DrawCanvasTest, TheProgressBarIsPaintedAtEachPositionOfAPassAndAPrint) {
+    model::TransformationSet set = lineSet();
+    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    QProgressBar* bar = progressBar(canvas);
+    std::vector<int> painted;
+    bool matches = true;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        painted.push_back(value);
+        matches = matches && onScreen(*bar) == freshlyPainted(*bar);
+    });
+
+    canvas.redraw();
+    EXPECT_TRUE(matches) << "the bar showed an older position than its value";
+    EXPECT_EQ(painted.size(), 100u); // 1 .. 100
+    EXPECT_TRUE(onScreen(*bar) == freshlyPainted(*bar));
+
+    painted.clear();
+    prompter.queuePrint();
+    QTest::mouseClick(platform::findControl(canvas, 1023), Qt::LeftButton);
+    ASSERT_EQ(prompter.printFiles().size(), 1);
+    // The silent steps 1 .. 999 of 2000 points take the bar from 0 to 49.
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), 49);
+    EXPECT_TRUE(matches);
+    EXPECT_TRUE(onScreen(*bar) == freshlyPainted(*bar)) << "the bar stands at 49 % on screen";
 }
 
 } // namespace
