@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_picture.h"
 #include "model/chaos_game.h"
+#include "model/dimension.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "platform/safe_save.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tamrek::render {
 
@@ -93,9 +95,24 @@ class LineWriter {
         pos_ += 6;
     }
 
+    // Three decimals, as "%.3f" in the C locale.
+    void fixed3(double value) {
+        reserve(32);
+        pos_ = std::to_chars(buffer_ + pos_, buffer_ + sizeof buffer_, value,
+                             std::chars_format::fixed, 3)
+                   .ptr -
+               buffer_;
+    }
+
     void put(char c) {
         reserve(1);
         buffer_[pos_++] = c;
+    }
+
+    void text(std::string_view s) {
+        for (char c : s) {
+            put(c);
+        }
     }
 
     void flush() {
@@ -130,6 +147,27 @@ struct PointListing {
         lines->put('\n');
     }
 };
+
+// "box-counting D" from the run's points and "similarity S" from the maps, three decimals; "-"
+// where there is no figure.
+void writeDimension(LineWriter& lines, model::TransformationSet& set,
+                    const model::PassRange& range) {
+    const model::BoxCountingEstimate estimate =
+        model::estimateBoxCountingDimension(model::runPoints(set, range));
+    const model::MapDimension maps = model::mapDimension(set);
+    const auto figure = [&lines](bool known, double value) {
+        if (known) {
+            lines.fixed3(value);
+        } else {
+            lines.put('-');
+        }
+        lines.put('\n');
+    };
+    lines.text("box-counting ");
+    figure(estimate.valid, estimate.dimension);
+    lines.text("similarity ");
+    figure(maps.kind == model::MapDimensionKind::Similarity, maps.value);
+}
 
 } // namespace
 
@@ -209,6 +247,9 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
             lines.put('\n');
         }
         const model::PassRange range{o.startX, o.startY, o.firstPoint, o.lastPoint};
+        if (o.printDimension) {
+            writeDimension(lines, set, range);
+        }
         PointListing listing{&lines};
         if (picture && o.listPoints) {
             picture->drawPoints(set, range, o.largePoints, listing);

@@ -74,9 +74,8 @@ class Parser {
     Parser() {
         parser_.setApplicationDescription(
             "Draws a Tamrek transformation file (.tmk) without a window, through the same code "
-            "as the program's canvas, and writes the picture (PNG, BMP, JPEG, ...), the points, or "
-            "their "
-            "bounds.\n"
+            "as the program's canvas, and writes the picture (PNG, BMP, JPEG, ...), the points, "
+            "their bounds or the fractal dimension.\n"
             "Colours are written RRGGBB in hexadecimal, red first.\n"
             "Options and their errors are in English; the program's own messages (a file that "
             "cannot be read, a file that is not a transformation file, the checks of a run) are "
@@ -110,6 +109,10 @@ class Parser {
              "OUT.png"},
             {"points", "Print one line \"n x y RRGGBB\" for each point drawn."},
             {"bounds", "Print the bounds of the points: \"minX minY maxX maxY\"."},
+            {"dimension",
+             "Print the fractal dimension: \"box-counting D\", estimated from the points drawn, "
+             "and \"similarity S\" from the maps (\"similarity -\" unless every enabled map "
+             "is a similitude that shrinks)."},
         });
     }
 
@@ -200,8 +203,9 @@ class Parser {
         }
         o.listPoints = parser_.isSet("points");
         o.printBounds = parser_.isSet("bounds");
-        if (o.outputFile.isEmpty() && !o.listPoints && !o.printBounds) {
-            error = "nothing to do: give -o OUT.png, --points or --bounds";
+        o.printDimension = parser_.isSet("dimension");
+        if (o.outputFile.isEmpty() && !o.listPoints && !o.printBounds && !o.printDimension) {
+            error = "nothing to do: give -o OUT.png, --points, --bounds or --dimension";
             return false;
         }
         return true;

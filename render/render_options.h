@@ -48,6 +48,7 @@ struct RenderOptions {
     QByteArray outputFormat; // Qt's image format of outputFile: its extension, or "png"
     bool listPoints = false;
     bool printBounds = false;
+    bool printDimension = false;
 };
 
 // Either options to run with, or an exit code and the text to print (the help on standard

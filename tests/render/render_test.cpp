@@ -5,6 +5,7 @@
 #include "canvas/point_plotter.h"
 #include "canvas/view_mapping.h"
 #include "model/chaos_game.h"
+#include "model/dimension.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
@@ -25,6 +26,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -328,6 +330,53 @@ TEST(RenderBounds, ComeBeforeThePoints) {
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], "-1.0000000000000001e-05 0 1.0000000000000001e-05 1.6000000238418579");
     EXPECT_EQ(got[1], "1 0 0 ffffff");
+}
+
+TEST(RenderDimension, PrintsTheEstimateOfTheRunsPointsAndTheSimilarityDimension) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::string similarity;
+        double known; // the set's dimension, which the estimate comes close to
+    };
+    const Case cases[] = {
+        {"triangle", {"sierpinski_triangle.tmk", "--last", "1000000"}, "similarity 1.585", 1.585},
+        {"carpet", {"sierpinski_carpet.tmk", "--last", "1000000"}, "similarity 1.893", 1.893},
+        {"Koch curve", {"koch_curve.tmk", "--last", "1000000"}, "similarity 1.262", 1.262},
+        {"Vicsek fractal, later points from elsewhere",
+         {"vicsek_fractal.tmk", "--first", "100", "--last", "1000000", "--start", "3,-2"},
+         "similarity 1.465",
+         1.465},
+        {"fern: its maps are not similitudes", {"barnsley_fern.tmk"}, "similarity -", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = c.arguments;
+        arguments[0] = Examples + "/" + arguments[0];
+        const ToolRun run = runTool(arguments + QStringList{"--dimension"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::vector<std::string> got = lines(run.out);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[1], c.similarity);
+
+        // The estimate is the one of the points that the same options draw.
+        TransformationSet set = readSet(arguments[0]);
+        tamrek::model::buildSelectionTable(set);
+        const int first = arguments.contains("--first") ? 100 : 1;
+        const int last = arguments.contains("--last") ? 1000000 : 50000;
+        const double startX = arguments.contains("--start") ? 3 : 0;
+        const double startY = arguments.contains("--start") ? -2 : 0;
+        const tamrek::model::BoxCountingEstimate estimate =
+            tamrek::model::estimateBoxCountingDimension(
+                tamrek::model::runPoints(set, {startX, startY, first, last}));
+        ASSERT_TRUE(estimate.valid);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "box-counting %.3f", estimate.dimension);
+        EXPECT_EQ(got[0], expected);
+        if (c.known != 0) {
+            EXPECT_NEAR(estimate.dimension, c.known, 0.05);
+        }
+    }
 }
 
 class RenderFiles : public ::testing::Test {
@@ -688,7 +737,7 @@ TEST(RenderHelp, ListsTheOptions) {
     for (const char* option :
          {"--first", "--last", "--start", "--unit-frame", "--method", "--background", "--single",
           "--stages", "--history-length", "--priorities", "--size", "--large-points", "--points",
-          "--bounds", "-o"}) {
+          "--bounds", "--dimension", "-o"}) {
         EXPECT_TRUE(run.out.contains(option)) << option;
     }
 }
@@ -718,6 +767,18 @@ TEST_F(RenderFiles, EveryExampleReadsBackAndDraws) {
         EXPECT_GT(lit, 3000) << "a picture, not a few stray points";
     }
     EXPECT_EQ(QDir(Examples).entryList({"*.tmk"}).size(), static_cast<int>(std::size(names)));
+}
+
+TEST_F(RenderFiles, DimensionWithoutAFigureIsADash) {
+    // All points on one spot: no estimate; a map that does not shrink: no similarity dimension.
+    writeText(path("still.tmk"), "Tamrek:1.0\r\n1\r\nffffff\r\n"
+                                 "1.000000 0.000000 0.000000 1.000000 0.000000 0.000000\r\n");
+    const ToolRun run = runTool({path("still.tmk"), "--dimension", "--bounds"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<std::string> got = lines(run.out);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1], "box-counting -");
+    EXPECT_EQ(got[2], "similarity -");
 }
 
 } // namespace
