@@ -1,27 +1,20 @@
 // libFuzzer harness of the transformation file reader: any bytes end in a count or -1, never in
 // a crash, a hang or a read out of bounds, and the set is left as the reader promises.
 
+#include "fuzz/fuzz_check.h"
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
 namespace {
 
+using tamrek::fuzz::require;
 using tamrek::model::Transformation;
 using tamrek::model::TransformationSet;
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool isReset(const Transformation& t) {
     return t.a == 1.0 && t.b == 0.0 && t.c == 0.0 && t.d == 1.0 && t.e == 0.0 && t.f == 0.0 &&

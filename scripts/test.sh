@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the normal build (with the end-to-end tests
 # under Xvfb), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the file
-# reader's fuzz harness for a bounded time.
+# readers' fuzz harnesses for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -25,12 +25,14 @@ echo "== sanitizers (address, undefined, float-cast-overflow)"
    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs" -LE e2e)
 
-echo "== fuzzing the file reader for ${fuzz_seconds}s"
+echo "== fuzzing the .tmk and .ifs readers for ${fuzz_seconds}s each"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTAMREK_FUZZ=ON -DTAMREK_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" --target tamrek_fuzz_reader
-mkdir -p "$root/build-fuzz/corpus"
+cmake --build "$root/build-fuzz" --target tamrek_fuzz_reader tamrek_fuzz_ifs_reader
+mkdir -p "$root/build-fuzz/corpus" "$root/build-fuzz/ifs_corpus"
 "$root/build-fuzz/fuzz/tamrek_fuzz_reader" -max_total_time="$fuzz_seconds" -max_len=4096 \
   "$root/build-fuzz/corpus" "$root/fuzz/corpus" "$root/examples" 2>&1 | tail -n 3
+"$root/build-fuzz/fuzz/tamrek_fuzz_ifs_reader" -max_total_time="$fuzz_seconds" -max_len=4096 \
+  "$root/build-fuzz/ifs_corpus" "$root/fuzz/ifs_corpus" 2>&1 | tail -n 3
 
 echo "== all tests passed"

@@ -40,4 +40,15 @@ inline void expectReset(const Transformation& t) {
     EXPECT_EQ(t.enabled, 0);
 }
 
+// The same six coefficients and enabled flag.
+inline void expectSameMap(const Transformation& actual, const Transformation& expected) {
+    EXPECT_EQ(actual.a, expected.a);
+    EXPECT_EQ(actual.b, expected.b);
+    EXPECT_EQ(actual.c, expected.c);
+    EXPECT_EQ(actual.d, expected.d);
+    EXPECT_EQ(actual.e, expected.e);
+    EXPECT_EQ(actual.f, expected.f);
+    EXPECT_EQ(actual.enabled, expected.enabled);
+}
+
 } // namespace tamrek::model::testing

@@ -94,15 +94,8 @@ TEST(ReadTransformationFile, AllEightRoundTripAndTheCountMatchesTheRecords) {
     TransformationSet back;
     ASSERT_EQ(read(back, text), 8);
     for (int i = 0; i < 8; ++i) {
-        const Transformation& a = set.transformations[i];
-        const Transformation& b = back.transformations[i];
-        EXPECT_EQ(b.a, a.a);
-        EXPECT_EQ(b.b, a.b);
-        EXPECT_EQ(b.c, a.c);
-        EXPECT_EQ(b.d, a.d);
-        EXPECT_EQ(b.e, a.e);
-        EXPECT_EQ(b.f, a.f);
-        EXPECT_EQ(b.color, a.color);
+        testing::expectSameMap(back.transformations[i], set.transformations[i]);
+        EXPECT_EQ(back.transformations[i].color, set.transformations[i].color);
     }
     EXPECT_EQ(write(back), text);
 }

@@ -1,0 +1,70 @@
+// libFuzzer harness of the IFS file reader: any bytes give entries that keep the reader's
+// promises, never a crash, a hang or a read out of bounds; every entry without a problem loads,
+// and written out it reads back as one entry with the same name and maps.
+
+#include "fuzz/fuzz_check.h"
+#include "model/ifs_file.h"
+#include "model/transformation_set.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using tamrek::fuzz::require;
+using tamrek::model::IfsEntry;
+using tamrek::model::IfsProblem;
+
+bool isBraceProblem(IfsProblem problem) {
+    return problem == IfsProblem::MissingClosingBrace || problem == IfsProblem::MissingOpeningBrace;
+}
+
+void checkLoadable(const IfsEntry& entry) {
+    const std::size_t n = entry.maps.size();
+    require(n >= 1 && n <= 8 && !entry.threeDimensional, "a loadable entry has 1..8 plane maps");
+    require(entry.valueCount == 7 * n && entry.mapCount() == n, "seven values a map");
+
+    tamrek::model::TransformationSet set;
+    require(tamrek::model::loadIfsEntry(set, entry) == static_cast<int>(n), "all maps load");
+    for (std::size_t i = 0; i < 8; ++i) {
+        require(set.transformations[i].enabled == (i < n ? 1 : 0), "maps 1..n enabled, no more");
+    }
+    tamrek::model::ifsProbabilitiesDiffer(entry, set);
+
+    std::ostringstream out;
+    require(tamrek::model::writeIfsFile(set, entry.name, out) == static_cast<int>(n),
+            "the writer counts the maps");
+    const std::vector<IfsEntry> again = tamrek::model::readIfsFile(out.str());
+    require(again.size() == 1 && again[0].problem == IfsProblem::None, "the written entry reads");
+    require(again[0].maps.size() == n, "with as many maps");
+    std::string name = entry.name.empty() ? std::string("Tamrek") : entry.name;
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '_';
+        }
+    }
+    require(again[0].name == name, "the name reads back, control characters as '_'");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<IfsEntry> entries = tamrek::model::readIfsFile(text);
+    require(entries.size() <= tamrek::model::MaxIfsEntries, "a bounded number of entries");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IfsEntry& entry = entries[i];
+        require(entry.name.size() <= tamrek::model::MaxIfsNameBytes, "a bounded name");
+        require(!isBraceProblem(entry.problem) || i + 1 == entries.size(),
+                "a brace problem ends the reading");
+        if (entry.problem == IfsProblem::None) {
+            checkLoadable(entry);
+        } else {
+            require(entry.maps.empty(), "an entry with a problem has no maps");
+        }
+    }
+    return 0;
+}

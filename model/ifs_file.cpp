@@ -1,0 +1,294 @@
+#include "model/ifs_file.h"
+
+#include "model/chaos_game.h"
+#include "model/number_text.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace tamrek::model {
+
+namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view trimmed(std::string_view text) {
+    text.remove_prefix(blankLength(text));
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Where "(3d)" stands in text, in any case, or npos.
+std::size_t threeDMarker(std::string_view text) {
+    constexpr std::string_view marker = "(3d)";
+    for (std::size_t i = 0; i + marker.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < marker.size() && lower(text[i + k]) == marker[k]) {
+            ++k;
+        }
+        if (k == marker.size()) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+class IfsReader {
+  public:
+    IfsReader(std::string_view text, int maxMaps)
+        : text_(text), maxValues_(static_cast<std::size_t>(maxMaps) * IfsValuesPerMap),
+          maxMaps_(static_cast<std::size_t>(maxMaps)) {}
+
+    std::vector<IfsEntry> read() {
+        while (pos_ < text_.size() && entries_.size() < MaxIfsEntries) {
+            const char c = text_[pos_++];
+            if (c == ';') {
+                skipComment();
+            } else if (inside_) {
+                readInside(c);
+            } else {
+                readOutside(c);
+            }
+            if (stopped_) {
+                return std::move(entries_);
+            }
+        }
+        if (inside_) {
+            endToken();
+            finishEntry(IfsProblem::MissingClosingBrace);
+        }
+        return std::move(entries_);
+    }
+
+  private:
+    void skipComment() {
+        while (pos_ < text_.size() && text_[pos_] != '\n') {
+            ++pos_;
+        }
+    }
+
+    // Between entries: the text of the current line and the last line that had any, for the
+    // name of the next entry.
+    void readOutside(char c) {
+        if (c == '\n') {
+            if (!trimmed(line_).empty()) {
+                lastLine_ = line_;
+            }
+            line_.clear();
+        } else if (c == '{') {
+            startEntry();
+        } else if (c == '}') {
+            startEntry();
+            finishEntry(IfsProblem::MissingOpeningBrace);
+        } else if (line_.size() < MaxIfsNameBytes * 4) {
+            line_.push_back(c);
+        }
+    }
+
+    void readInside(char c) {
+        if (isBlank(c) || c == ',') {
+            endToken();
+        } else if (c == '}') {
+            endToken();
+            finishEntry(IfsProblem::None);
+            inside_ = false;
+        } else if (c == '{') {
+            endToken();
+            finishEntry(IfsProblem::MissingClosingBrace);
+        } else {
+            token_.push_back(c);
+        }
+    }
+
+    void startEntry() {
+        std::string_view name = trimmed(line_);
+        if (name.empty()) {
+            name = trimmed(lastLine_);
+        }
+        entry_ = IfsEntry{};
+        std::string text(name);
+        const std::size_t marker = threeDMarker(text);
+        if (marker != std::string::npos) {
+            entry_.threeDimensional = true;
+            text.erase(marker, 4);
+        }
+        entry_.name = trimmed(trimmed(text).substr(0, MaxIfsNameBytes));
+        line_.clear();
+        lastLine_.clear();
+        values_.clear();
+        notANumber_ = false;
+        inside_ = true;
+    }
+
+    void endToken() {
+        if (token_.empty()) {
+            return;
+        }
+        ++entry_.valueCount;
+        float value = 0.0f;
+        std::size_t used = 0;
+        if (!scanFloat(token_.c_str(), value, used) || used != token_.size()) {
+            notANumber_ = true;
+        } else if (values_.size() < maxValues_) {
+            values_.push_back(value);
+        }
+        token_.clear();
+    }
+
+    // A brace problem ends the reading: what follows cannot be told apart.
+    void finishEntry(IfsProblem braceProblem) {
+        entry_.problem = braceProblem != IfsProblem::None ? braceProblem : contentProblem();
+        stopped_ = braceProblem != IfsProblem::None;
+        if (entry_.problem == IfsProblem::None) {
+            for (std::size_t i = 0; i < values_.size(); i += IfsValuesPerMap) {
+                const float* v = values_.data() + i;
+                entry_.maps.push_back({{v[0], v[1], v[2], v[3], v[4], v[5]}, v[6]});
+            }
+        }
+        entries_.push_back(std::move(entry_));
+    }
+
+    IfsProblem contentProblem() const {
+        if (entry_.threeDimensional) {
+            return IfsProblem::ThreeDimensional;
+        }
+        if (notANumber_) {
+            return IfsProblem::NotANumber;
+        }
+        if (entry_.valueCount == 0) {
+            return IfsProblem::Empty;
+        }
+        if (entry_.valueCount % IfsValuesPerMap != 0) {
+            return IfsProblem::ValueCount;
+        }
+        if (entry_.mapCount() > maxMaps_) {
+            return IfsProblem::TooManyMaps;
+        }
+        return IfsProblem::None;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    const std::size_t maxValues_;
+    const std::size_t maxMaps_;
+    std::vector<IfsEntry> entries_;
+    bool inside_ = false;
+    bool stopped_ = false;
+    std::string line_;
+    std::string lastLine_;
+    IfsEntry entry_;
+    std::string token_;
+    std::vector<float> values_;
+    bool notANumber_ = false;
+};
+
+// The name as the reader gives it back: nothing that ends it, opens a comment or says 3-D.
+std::string entryName(std::string_view name) {
+    std::string text(trimmed(trimmed(name).substr(0, MaxIfsNameBytes)));
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '{' || c == '}' || c == ';' || u < 0x20 || u == 0x7F) {
+            c = '_';
+        }
+    }
+    for (std::size_t marker = threeDMarker(text); marker != std::string::npos;
+         marker = threeDMarker(text)) {
+        text[marker] = '_';
+    }
+    return text.empty() ? std::string("Tamrek") : text;
+}
+
+} // namespace
+
+std::vector<IfsEntry> readIfsFile(std::string_view text, int maxMaps) {
+    return IfsReader(text, maxMaps).read();
+}
+
+const IfsEntry* firstPlaneEntry(const std::vector<IfsEntry>& entries) {
+    for (const IfsEntry& entry : entries) {
+        if (!entry.threeDimensional) {
+            return &entry;
+        }
+    }
+    return entries.empty() ? nullptr : &entries.front();
+}
+
+const IfsEntry* findIfsEntry(const std::vector<IfsEntry>& entries, std::string_view name) {
+    for (const IfsEntry& entry : entries) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int loadIfsEntry(TransformationSet& set, const IfsEntry& entry) {
+    const int n = static_cast<int>(entry.maps.size());
+    for (int i = 0; i < set.count; ++i) {
+        Transformation& t = set.transformations[static_cast<std::size_t>(i)];
+        if (i < n) {
+            enableTransformation(t, entry.maps[static_cast<std::size_t>(i)].coefficients,
+                                 IfsPalette[static_cast<std::size_t>(i) % IfsPalette.size()]);
+        } else {
+            resetTransformation(t);
+        }
+    }
+    return n;
+}
+
+std::vector<double> selectionShares(const TransformationSet& set) {
+    TransformationSet table = set;
+    std::vector<double> shares(static_cast<std::size_t>(set.count), 0.0);
+    if (table.enabledCount() == 0) {
+        return shares;
+    }
+    buildSelectionTable(table);
+    for (int k = 0; k < table.tableCount; ++k) {
+        shares[static_cast<std::size_t>(table.tableEntries[static_cast<std::size_t>(k)])] += 1.0;
+    }
+    for (double& share : shares) {
+        share /= table.tableScale;
+    }
+    return shares;
+}
+
+bool ifsProbabilitiesDiffer(const IfsEntry& entry, const TransformationSet& set) {
+    double sum = 0.0;
+    for (const IfsMap& map : entry.maps) {
+        sum += map.probability;
+    }
+    if (!(sum > 0.0) || !std::isfinite(sum)) {
+        return true;
+    }
+    const std::vector<double> shares = selectionShares(set);
+    for (std::size_t i = 0; i < entry.maps.size() && i < shares.size(); ++i) {
+        if (!(std::abs(entry.maps[i].probability / sum - shares[i]) <= IfsProbabilityTolerance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int writeIfsFile(const TransformationSet& set, std::string_view name, std::ostream& out) {
+    const std::vector<double> shares = selectionShares(set);
+    out << entryName(name) << " {\r\n";
+    int n = 0;
+    for (std::size_t i = 0; i < set.transformations.size(); ++i) {
+        const Transformation& t = set.transformations[i];
+        if (t.enabled == 0) {
+            continue;
+        }
+        out << "  " << formatFixed(t.a) << ' ' << formatFixed(t.b) << ' ' << formatFixed(t.c) << ' '
+            << formatFixed(t.d) << ' ' << formatFixed(t.e) << ' ' << formatFixed(t.f) << ' '
+            << formatFixed(shares[i]) << "\r\n";
+        ++n;
+    }
+    out << "}\r\n";
+    return n;
+}
+
+} // namespace tamrek::model
