@@ -1,13 +1,17 @@
 #include "canvas/draw_canvas.h"
 
 #include "canvas/clipboard_copy.h"
+#include "canvas/picture_save.h"
 #include "canvas/printing.h"
 #include "colors/color_panel.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
+#include "resources/messages.h"
 
 #include "ui_draw_canvas.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -117,6 +121,8 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
     // after a large step: every position is painted at once, as the drawing rectangle is.
     connect(progressBar_, &QProgressBar::valueChanged, this, [this] { progressBar_->repaint(); });
 
+    createActions();
+
     connect(ui_->redrawButton, &QPushButton::clicked, this, &DrawCanvas::redraw);
     connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->largePointsCheck, &QCheckBox::clicked, this, &DrawCanvas::toggleLargePoints);
@@ -174,6 +180,23 @@ void DrawCanvas::drawPoints() {
     }
 }
 
+void DrawCanvas::createActions() {
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addMenuAction("savePictureAction", messages::SavePictureMenuText,
+                  QKeySequence(Qt::CTRL | Qt::Key_S), &DrawCanvas::savePicture);
+}
+
+QAction* DrawCanvas::addMenuAction(const char* objectName, const char* text,
+                                   const QKeySequence& key, void (DrawCanvas::*command)()) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, command);
+    addAction(action);
+    return action;
+}
+
 void DrawCanvas::toggleLargePoints() {
     largePoints_ = !largePoints_;
 }
@@ -185,6 +208,10 @@ void DrawCanvas::copyToClipboard() {
 void DrawCanvas::printDrawing() {
     const platform::Rect rect = picture_->drawingRect();
     canvas::printDrawing(parameters_, rect.width(), rect.height(), progressBar_, this);
+}
+
+void DrawCanvas::savePicture() {
+    canvas::savePicture(picture_->blockImage(), parameters_.documentName, this);
 }
 
 void DrawCanvas::openColorPanel() {

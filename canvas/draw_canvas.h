@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QAction;
+class QKeySequence;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -50,10 +52,17 @@ class DrawCanvas : public QDialog {
     // Shows the backing block now, without going back to the event loop.
     void showDrawingNow();
 
+    // The context menu's entries with their keys, in menu order: every command of the canvas
+    // beyond its template's buttons is created here.
+    void createActions();
+    QAction* addMenuAction(const char* objectName, const char* text, const QKeySequence& key,
+                           void (DrawCanvas::*command)());
+
     void toggleLargePoints();
     void copyToClipboard();
     void printDrawing();
     void openColorPanel();
+    void savePicture();
 
     std::unique_ptr<Ui::DrawCanvas> ui_;
     canvas::RunParameters parameters_;

@@ -58,6 +58,22 @@ inline constexpr const char* ClipboardCannotPut = "クリップボートにデ�
 inline constexpr const char* PrintCannotStartDoc = "プリンタの初期化に失敗しました。";
 inline constexpr const char* PrintCannotStartPage = "ページの印刷が開始できません。";
 
+// The canvas's context menu: the picture saved as a PNG file, at the canvas's size or larger.
+inline constexpr const char* SavePictureMenuText = "画像を保存...";
+inline constexpr const char* SaveLargePictureMenuText = "大きな画像を保存...";
+inline constexpr const char* PictureFileFilter = "PNG 画像 (*.png)|*.png||";
+inline constexpr const char* PictureFileExtension = ".png";
+inline constexpr const char* LargePictureTitle = "大きな画像を保存";
+inline constexpr const char* LargePictureWidthLabel = "幅（ピクセル）(&W):";
+inline constexpr const char* LargePictureHeightLabel = "高さ（ピクセル）(&H):";
+inline constexpr const char* LargePictureLastPointLabel = "描画点数：終了(&E):";
+inline constexpr const char* LargePictureProgress = "画像を描画しています...";
+inline constexpr const char* LargePictureCancel = "中止";
+inline constexpr const char* LargePictureCancelled =
+    "画像の保存を中止しました。\nファイルは作成されていません。";
+inline constexpr const char* LargePictureNoMemory =
+    "画像を作成するためのメモリが足りません。\nより小さな大きさを指定して下さい。";
+
 // The print dialog, and its tab for the paper.
 inline constexpr const char* PrintDialogTitle = "印刷";
 inline constexpr const char* PaperTabTitle = "用紙";
