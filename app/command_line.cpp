@@ -32,6 +32,13 @@ int colorFeaturesFromArguments(const QStringList& arguments) {
     return arguments.size() == 2 && arguments[1] == QLatin1String("/color") ? 1 : 0;
 }
 
+std::optional<QString> fileFromArguments(const QStringList& arguments) {
+    if (arguments.size() != 2 || arguments[1].isEmpty() || colorFeaturesFromArguments(arguments)) {
+        return std::nullopt;
+    }
+    return arguments[1];
+}
+
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -13,6 +13,10 @@ namespace tamrek {
 // QCoreApplication::arguments() gives them.
 int colorFeaturesFromArguments(const QStringList& arguments);
 
+// The file to open at start-up: the one argument, unless it is "/color" or empty. Several
+// arguments open nothing: a desktop hands over one file ("%f").
+std::optional<QString> fileFromArguments(const QStringList& arguments);
+
 // --help and --version print to out and give the exit code; otherwise nothing is printed.
 // Called before the application object exists, so they work without a display.
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out);

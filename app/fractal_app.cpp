@@ -3,11 +3,13 @@
 #include "app/about_box.h"
 #include "app/app_icon.h"
 #include "app/command_line.h"
+#include "app/file_drop.h"
 #include "build_info.h"
 #include "editor/formula_editor.h"
 
 #include <QLibraryInfo>
 #include <QSettings>
+#include <QTimer>
 
 namespace tamrek {
 
@@ -36,12 +38,24 @@ void FractalApp::showAboutBox(QWidget* owner) {
 
 void FractalApp::prepareMainWindow(FormulaEditor& editor) {
     editor.setWindowIcon(applicationIcon());
+    // Wayland compositors match the window to its desktop entry, and so to its icon, by this.
+    setDesktopFileName(QLatin1String(build::ApplicationId));
+    new FileDropLoader(editor);
     connect(&editor, &FormulaEditor::aboutRequested, &editor, [&editor] { showAboutBox(&editor); });
+}
+
+void FractalApp::openAtStart(FormulaEditor& editor, const QStringList& arguments) {
+    if (const std::optional<QString> file = fileFromArguments(arguments)) {
+        // Once the window is up, so that the messages show over it.
+        QTimer::singleShot(0, &editor,
+                           [&editor, path = *file] { editor.commands().loadFile(path); });
+    }
 }
 
 int FractalApp::run() {
     FormulaEditor editor(colorFeaturesFromArguments(arguments()));
     prepareMainWindow(editor);
+    openAtStart(editor, arguments());
     editor.exec(); // the whole life of the program; its result does not matter
     return 0;
 }

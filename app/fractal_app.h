@@ -19,8 +19,10 @@ class FractalApp : public QApplication {
 
     // The About box over the owner, modally.
     static void showAboutBox(QWidget* owner);
-    // What run() does before it shows the main window: icon, About entry.
+    // What run() does before it shows the main window: icon, About entry, file drops.
     static void prepareMainWindow(FormulaEditor& editor);
+    // The file of the command line, if any, loaded by the load command once the window shows.
+    static void openAtStart(FormulaEditor& editor, const QStringList& arguments);
 
   private:
     // The program speaks Japanese, so Qt's own dialogs (file chooser, colour chooser, print

@@ -1,6 +1,7 @@
 #include "editor/editor_commands.h"
 
 #include "canvas/draw_canvas.h"
+#include "editor/example_folder.h"
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
@@ -154,15 +155,31 @@ void EditorCommands::load() {
     if (!offerSave()) {
         return;
     }
-    Prompter& prompter = Prompter::current();
-    const auto chosen = prompter.chooseFile(
-        host_.dialogOwner(), dataFileRequest(platform::FileChooserKind::Open, state_.fileName));
+    platform::FileChooserRequest request =
+        dataFileRequest(platform::FileChooserKind::Open, state_.fileName);
+    if (const QString examples = exampleFolder(); !examples.isEmpty()) {
+        request.sidebarFolders.append(examples);
+    }
+    const auto chosen = Prompter::current().chooseFile(host_.dialogOwner(), request);
     if (!chosen) {
         return;
     }
-    state_.fileName = chosen->name;
+    readFile(chosen->path, chosen->name);
+}
 
-    const std::optional<QByteArray> bytes = readDataFile(chosen->path);
+void EditorCommands::loadFile(const QString& path) {
+    if (!offerSave()) {
+        return;
+    }
+    const QFileInfo file(path);
+    readFile(file.absoluteFilePath(), file.fileName());
+}
+
+void EditorCommands::readFile(const QString& path, const QString& name) {
+    Prompter& prompter = Prompter::current();
+    state_.fileName = name;
+
+    const std::optional<QByteArray> bytes = readDataFile(path);
     if (!bytes) {
         prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::LoadCannotOpen),
                              MessageIcon::Error);

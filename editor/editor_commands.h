@@ -27,7 +27,11 @@ class EditorCommands {
     // The checks of a run in order, each refusal with its warning; then the canvas.
     void run();
     void clear();
+    // The change prompt, the load chooser (with the example sets in its sidebar), the reading.
     void load();
+    // The load command for a file chosen elsewhere (the command line, a drop onto the window):
+    // the change prompt, then the same reading, messages and state after it as load().
+    void loadFile(const QString& path);
     // The notice, then the save chooser.
     void save();
     // Closes the main window unless the change prompt stops it.
@@ -42,6 +46,8 @@ class EditorCommands {
     QString makeDocumentName();
 
   private:
+    // Every way of loading ends here: path to open, name to show and to save under.
+    void readFile(const QString& path, const QString& name);
     void startRun();
 
     EditorState& state_;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ enum class FileChooserKind { Open, Save };
 
 struct FileChooserRequest {
     FileChooserKind kind = FileChooserKind::Open;
-    QString filter;           // Win32 form: "name|pattern|...||"; the first type is selected
-    QString defaultExtension; // ".tmk": appended when the chosen name has no extension
-    QString initialName;      // the name shown when the chooser opens, without a folder
+    QString filter;                  // Win32 form: "name|pattern|...||"; the first type is selected
+    QString defaultExtension;        // ".tmk": appended when the chosen name has no extension
+    QString initialName;             // the name shown when the chooser opens, without a folder
+    QStringList sidebarFolders = {}; // offered beside the chooser's usual places
 };
 
 // A confirmed file choice. Open the file by its path; show it and name documents by its name.

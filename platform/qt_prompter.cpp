@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QThread>
+#include <QUrl>
 
 namespace tamrek::platform {
 
@@ -107,6 +108,13 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
     }
     dialog.setDirectory(QDir(folder_).exists() ? folder_ : QDir::currentPath());
     dialog.setHistory(chooserHistory_);
+    if (!request.sidebarFolders.isEmpty()) {
+        QList<QUrl> places = dialog.sidebarUrls();
+        for (const QString& folder : request.sidebarFolders) {
+            places.append(QUrl::fromLocalFile(folder));
+        }
+        dialog.setSidebarUrls(places);
+    }
     if (!request.initialName.isEmpty()) {
         dialog.selectFile(request.initialName);
     }

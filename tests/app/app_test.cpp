@@ -3,19 +3,30 @@
 #include "app/command_line.h"
 #include "app/fractal_app.h"
 #include "build_info.h"
+#include "editor/example_folder.h"
 #include "editor/formula_editor.h"
+#include "resources/messages.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tamrek {
@@ -36,6 +47,27 @@ TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u'|').toStdString());
         EXPECT_EQ(colorFeaturesFromArguments(c.arguments), c.expected);
+    }
+}
+
+TEST(CommandLine, TheOneArgumentOtherThanSlashColorIsTheFileToOpen) {
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"tamrek", "fern.tmk"}, "fern.tmk"},
+        {{"tamrek", "/tmp/a b.tmk"}, "/tmp/a b.tmk"},
+        {{"tamrek", "/COLOR"}, "/COLOR"},
+        {{"tamrek", "/color"}, std::nullopt},
+        {{"tamrek"}, std::nullopt},
+        {{"tamrek", ""}, std::nullopt},
+        {{"tamrek", "a.tmk", "b.tmk"}, std::nullopt},
+        {{"tamrek", "/color", "a.tmk"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u'|').toStdString());
+        EXPECT_EQ(fileFromArguments(c.arguments), c.expected);
     }
 }
 
@@ -144,6 +176,121 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
     EXPECT_EQ(aboutBoxShownOver(editor, [&] { editor.actions()[0]->trigger(); }), expected);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.changeCount(), 0);
+}
+
+// Everything the main window holds of a loaded file: each map, the name, the counter, the view.
+QString editorState(FormulaEditor& editor) {
+    QString text;
+    for (const model::Transformation& t : editor.set().transformations) {
+        text += QString::asprintf("%d %06x %g %g %g %g %g %g\n", t.enabled, t.color, t.a, t.b, t.c,
+                                  t.d, t.e, t.f);
+    }
+    return text + QString("%1 %2 %3 %4")
+                      .arg(editor.state().fileName)
+                      .arg(editor.changeCount())
+                      .arg(editor.currentFormula())
+                      .arg(editor.findChild<QLineEdit*>("coefficientA")->text());
+}
+
+void processPostedEvents() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("broken.tmk");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Tamrek:1.0\r\n3\r\nff\r\n0.5 0 0 0.5 0 0\r\n"); // one map of three
+    }
+    const QStringList files = {TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk", broken,
+                               folder.filePath("missing.tmk")};
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        test::ScriptedPrompter prompter;
+        FormulaEditor byChooser(0);
+        prompter.queueFile(path);
+        byChooser.commands().load();
+        const QStringList chooserMessages = prompter.messageTexts();
+        ASSERT_EQ(chooserMessages.size(), 1);
+        prompter.clearRecords();
+
+        FormulaEditor atStart(0);
+        FractalApp::openAtStart(atStart, {"tamrek", path});
+        EXPECT_TRUE(prompter.messageTexts().isEmpty()) << "before the window shows";
+        processPostedEvents();
+        EXPECT_EQ(prompter.messageTexts(), chooserMessages);
+        EXPECT_EQ(prompter.messages()[0].owner, &atStart);
+        EXPECT_EQ(editorState(atStart), editorState(byChooser));
+    }
+}
+
+TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(TAMREK_SOURCE_DIR "/examples"));
+    test::ScriptedPrompter prompter;
+    FormulaEditor editor(0);
+    FractalApp::openAtStart(editor, {"tamrek", "sierpinski_triangle.tmk"});
+    processPostedEvents();
+    QDir::setCurrent(before);
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QString::fromUtf8("3 個の変換式を読み込みました。")});
+    EXPECT_EQ(editor.state().fileName, "sierpinski_triangle.tmk");
+}
+
+// A drag as a file manager starts it: the file's URL, over one of the window's widgets.
+bool sendDrag(QWidget* target, const QList<QUrl>& urls, QEvent::Type type) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    if (type == QEvent::Drop) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted();
+}
+
+TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
+    test::ScriptedPrompter prompter;
+    FormulaEditor editor(0);
+    FractalApp::prepareMainWindow(editor);
+    editor.show();
+    auto* field = editor.findChild<QLineEdit*>("coefficientA");
+    ASSERT_TRUE(field);
+    const QString fieldText = field->text();
+    editor.state().changeCount = 1;
+
+    const QUrl fern = QUrl::fromLocalFile(TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk");
+    // Refused: several files, or one that is not local; nothing is read.
+    EXPECT_FALSE(sendDrag(&editor, {fern, fern}, QEvent::DragEnter));
+    EXPECT_FALSE(sendDrag(&editor, {QUrl("https://example.org/fern.tmk")}, QEvent::DragEnter));
+
+    // Onto an edit field, which would otherwise take the file's name as text.
+    EXPECT_TRUE(sendDrag(field, {fern}, QEvent::DragEnter));
+    prompter.queueAnswer(platform::MessageAnswer::No);
+    EXPECT_TRUE(sendDrag(field, {fern}, QEvent::Drop));
+    EXPECT_TRUE(prompter.messageTexts().isEmpty()) << "after the drop has returned";
+    processPostedEvents();
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{QString::fromUtf8(messages::ChangePrompt),
+                           QString::fromUtf8("4 個の変換式を読み込みました。")}));
+    EXPECT_EQ(editor.set().enabledCount(), 4);
+    EXPECT_EQ(editor.state().fileName, "barnsley_fern.tmk");
+    EXPECT_EQ(editor.changeCount(), 0);
+    EXPECT_NE(field->text(), fieldText + fern.toString());
+}
+
+TEST(ExampleFolder, IsTheSourceTreesFromABuildAndNothingElsewhere) {
+    EXPECT_EQ(editor::exampleFolder(TAMREK_BINARY_DIR "/app"),
+              QFileInfo(TAMREK_SOURCE_DIR "/examples").canonicalFilePath());
+    QTemporaryDir elsewhere;
+    EXPECT_EQ(editor::exampleFolder(elsewhere.path()), QString());
 }
 
 } // namespace

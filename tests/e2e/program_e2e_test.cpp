@@ -225,6 +225,57 @@ class ProgramTest : public ::testing::Test {
         return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1;
     }
 
+    // Waits until the canvas shows the picture that tamrek-render draws of the file at the
+    // size of its drawing rectangle, and gives that picture.
+    QImage expectRenderersPicture(const QString& canvas, const QString& file) {
+        const std::optional<DrawingArea> area = canvasDrawingArea(windowSize(canvas));
+        if (!area) {
+            ADD_FAILURE() << "the canvas is not the size of its template";
+            return {};
+        }
+
+        const QString rendered = folder_.filePath(QStringLiteral("rendered.png"));
+        const ToolResult render = runTool(
+            Renderer,
+            {file, QStringLiteral("--size"),
+             QStringLiteral("%1x%2").arg(area->rectangle.width()).arg(area->rectangle.height()),
+             QStringLiteral("-o"), rendered});
+        if (render.exitCode != 0) {
+            ADD_FAILURE() << "tamrek-render failed";
+            return {};
+        }
+        const QImage expected = QImage(rendered).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(expected.size(), area->rectangle);
+        int lit = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                lit += qGray(expected.pixel(x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 5000); // the attractor, not an empty picture
+
+        // The drawing takes a moment: the screen shows the whole picture once it has finished.
+        QImage shown;
+        int differing = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (differing != 0 && clock.elapsed() < 20000) {
+            shown = screenshot(canvas);
+            differing = differingPixels(shown, expected, area->blockOrigin);
+            if (differing != 0) {
+                pause(300);
+            }
+        }
+        if (differing != 0) {
+            shown.save(folder_.filePath(QStringLiteral("shown.png")));
+            folder_.setAutoRemove(false);
+            ADD_FAILURE() << differing << " pixels differ between screen and renderer; see "
+                          << folder_.path().toStdString();
+        }
+
+        return expected;
+    }
+
     bool running() const { return program_.state() != QProcess::NotRunning; }
 
     QTemporaryDir folder_;
@@ -255,44 +306,8 @@ TEST_F(ProgramTest, LoadsAnExampleRunsItAndShowsThePictureTheRendererDraws) {
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("Return")}); // the redraw, the default button
     pause(1500);
-    const std::optional<DrawingArea> area = canvasDrawingArea(windowSize(canvas));
-    ASSERT_TRUE(area.has_value()) << "the canvas is not the size of its template";
-
-    const QString rendered = folder_.filePath(QStringLiteral("rendered.png"));
-    const ToolResult render =
-        runTool(Renderer,
-                {file, QStringLiteral("--size"),
-                 QStringLiteral("%1x%2").arg(area->rectangle.width()).arg(area->rectangle.height()),
-                 QStringLiteral("-o"), rendered});
-    ASSERT_EQ(render.exitCode, 0);
-    const QImage expected = QImage(rendered).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), area->rectangle);
-    int lit = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            lit += qGray(expected.pixel(x, y)) > 0 ? 1 : 0;
-        }
-    }
-    ASSERT_GT(lit, 10000); // the triangle, not an empty picture
-
-    // The drawing takes a moment: the screen shows the whole picture once it has finished.
-    QImage shown;
-    int differing = -1;
-    QElapsedTimer clock;
-    clock.start();
-    while (differing != 0 && clock.elapsed() < 20000) {
-        shown = screenshot(canvas);
-        differing = differingPixels(shown, expected, area->blockOrigin);
-        if (differing != 0) {
-            pause(300);
-        }
-    }
-    if (differing != 0) {
-        shown.save(folder_.filePath(QStringLiteral("shown.png")));
-        folder_.setAutoRemove(false);
-        ADD_FAILURE() << differing << " pixels differ between screen and renderer; see "
-                      << folder_.path().toStdString();
-    }
+    const QImage expected = expectRenderersPicture(canvas, file);
+    ASSERT_FALSE(expected.isNull());
 
     // The copy puts the whole block on the clipboard: from the slider, where the focus is, the
     // copy button is the fourth tab stop.
@@ -302,6 +317,39 @@ TEST_F(ProgramTest, LoadsAnExampleRunsItAndShowsThePictureTheRendererDraws) {
     EXPECT_EQ(copied, expected);
 
     // Escape closes the canvas, and then the main window, which has nothing to save.
+    keys(canvas, {QStringLiteral("Escape")});
+    waitUntilGone(canvas, QStringLiteral("キャンバス"));
+    keys(main, {QStringLiteral("Escape")});
+    EXPECT_EQ(waitForExit(), 0);
+}
+
+TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
+    const QString file = QDir(Examples).absoluteFilePath(QStringLiteral("barnsley_fern.tmk"));
+    ASSERT_FALSE(start({file}).isEmpty());
+    // The main window, and over it the load message ("4 個の…"), both named by the program.
+    QStringList windows;
+    QElapsedTimer clock;
+    clock.start();
+    while (windows.size() < 2 && clock.elapsed() < 20000) {
+        pause(100);
+        windows = visibleWindows(QStringLiteral("^Tamrek$"));
+    }
+    ASSERT_EQ(windows.size(), 2) << "no load message over the main window";
+    pause(300);
+    const auto area = [](QSize size) { return size.width() * size.height(); };
+    if (area(windowSize(windows[0])) < area(windowSize(windows[1]))) {
+        windows.swapItemsAt(0, 1);
+    }
+    const QString main = windows[0];
+    keys(windows[1], {QStringLiteral("Return")});
+    waitUntilGone(windows[1], QStringLiteral("^Tamrek$"));
+
+    // Enter runs: the canvas draws the fern of the file.
+    keys(main, {QStringLiteral("Return")});
+    const QString canvas = waitForWindow(QStringLiteral("^Tamrek 描画キャンバス$"));
+    ASSERT_FALSE(canvas.isEmpty());
+    keys(canvas, {QStringLiteral("Return")});
+    EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
     keys(canvas, {QStringLiteral("Escape")});
     waitUntilGone(canvas, QStringLiteral("キャンバス"));
     keys(main, {QStringLiteral("Escape")});

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,6 +223,22 @@ TEST(QtPrompter, SavingOverAFileAsksFirst) {
     EXPECT_TRUE(asked);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name, QStringLiteral("fern.tmk"));
+}
+
+TEST(QtPrompter, TheChoosersSidebarOffersTheRequestedFoldersBesideItsOwn) {
+    QTemporaryDir examples;
+    QtPrompter prompter;
+    FileChooserRequest open{FileChooserKind::Open, DataFilter, QStringLiteral(".tmk"), QString()};
+    open.sidebarFolders = {examples.path()};
+    QList<QUrl> places;
+    NextModal<QFileDialog> next([&](QFileDialog& dialog) {
+        places = dialog.sidebarUrls();
+        dialog.reject();
+    });
+    prompter.chooseFile(nullptr, open);
+    ASSERT_GE(places.size(), 2);
+    EXPECT_EQ(places.last(), QUrl::fromLocalFile(examples.path()));
+    EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QDir::homePath())));
 }
 
 TEST(QtPrompter, ColourChooserStartsOnTheColourAndKeepsCustomColours) {
