@@ -22,15 +22,24 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Whether text is word (lower case), in any case.
+bool sameIgnoringCase(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (lower(text[i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where "(3d)" stands in text, in any case, or npos.
 std::size_t threeDMarker(std::string_view text) {
     constexpr std::string_view marker = "(3d)";
     for (std::size_t i = 0; i + marker.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < marker.size() && lower(text[i + k]) == marker[k]) {
-            ++k;
-        }
-        if (k == marker.size()) {
+        if (sameIgnoringCase(text.substr(i, marker.size()), marker)) {
             return i;
         }
     }
@@ -203,6 +212,12 @@ std::string entryName(std::string_view name) {
 }
 
 } // namespace
+
+bool hasIfsExtension(std::string_view fileName) {
+    constexpr std::string_view extension = ".ifs";
+    return fileName.size() > extension.size() &&
+           sameIgnoringCase(fileName.substr(fileName.size() - extension.size()), extension);
+}
 
 std::vector<IfsEntry> readIfsFile(std::string_view text, int maxMaps) {
     return IfsReader(text, maxMaps).read();

@@ -57,6 +57,9 @@ struct IfsEntry {
     std::size_t mapCount() const { return valueCount / (threeDimensional ? 13 : IfsValuesPerMap); }
 };
 
+// Whether a file name ends in ".ifs", in any case: such files are read as IFS files.
+bool hasIfsExtension(std::string_view fileName);
+
 // Every entry of the file, in order; maxMaps is the most maps an entry may have. After an
 // entry with a brace problem nothing more can be told apart, so it is the last one. Any bytes
 // are read without fault in time linear in their length.

@@ -3,6 +3,7 @@
 #include "canvas/canvas_picture.h"
 #include "model/chaos_game.h"
 #include "model/dimension.h"
+#include "model/ifs_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "platform/safe_save.h"
@@ -169,6 +170,38 @@ void writeDimension(LineWriter& lines, model::TransformationSet& set,
     figure(maps.kind == model::MapDimensionKind::Similarity, maps.value);
 }
 
+std::optional<std::string> readTmkFile(std::istream& in, model::TransformationSet& set) {
+    if (model::readTransformationFile(set, in) < 0) {
+        return messages::LoadFormatError;
+    }
+    return std::nullopt;
+}
+
+// The entry that the options name, or the file's first plane one, into the set; else why not.
+std::optional<std::string> readIfsEntry(const RenderOptions& o, std::istream& in,
+                                        model::TransformationSet& set) {
+    // As the editor does, a file chosen by mistake cannot fill the memory.
+    constexpr std::size_t MaxBytes = 64 * 1024 * 1024;
+    std::string text;
+    char buffer[65536];
+    while (text.size() < MaxBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    const std::vector<model::IfsEntry> entries = model::readIfsFile(text, set.count);
+    const std::string name = o.entry ? o.entry->toStdString() : std::string();
+    const model::IfsEntry* entry =
+        o.entry ? model::findIfsEntry(entries, name) : model::firstPlaneEntry(entries);
+    if (entry == nullptr) {
+        return entries.empty() || !o.entry ? messages::IfsNoEntry
+                                           : messages::ifsEntryNotFound(name);
+    }
+    if (entry->problem != model::IfsProblem::None) {
+        return messages::ifsProblemMessage(*entry);
+    }
+    model::loadIfsEntry(set, *entry);
+    return std::nullopt;
+}
+
 } // namespace
 
 int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
@@ -184,8 +217,11 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
             reportOnFile(err, o.file, messages::LoadCannotOpen);
             return ExitNoInput;
         }
-        if (model::readTransformationFile(set, in) < 0) {
-            reportOnFile(err, o.file, messages::LoadFormatError);
+        const std::optional<std::string> failure = model::hasIfsExtension(o.file.toStdString())
+                                                       ? readIfsEntry(o, in, set)
+                                                       : readTmkFile(in, set);
+        if (failure) {
+            reportOnFile(err, o.file, QString::fromStdString(*failure));
             return ExitDataError;
         }
     }

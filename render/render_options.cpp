@@ -2,6 +2,7 @@
 
 #include "build_info.h"
 #include "model/chaos_game.h"
+#include "model/ifs_file.h"
 #include "model/number_text.h"
 #include "resources/messages.h"
 
@@ -82,8 +83,11 @@ class Parser {
             "in Japanese, as the program shows them.");
         parser_.addHelpOption();
         parser_.addVersionOption();
-        parser_.addPositionalArgument("FILE", "The transformation file to draw.");
+        parser_.addPositionalArgument(
+            "FILE", "The transformation file to draw: .tmk, or .ifs for a file of IFS entries.");
         parser_.addOptions({
+            {"entry", "The entry of an .ifs file to draw (default the first that is not 3-D).",
+             "NAME"},
             {"first", "Number of the first point drawn (default 1).", "N"},
             {"last", "Number of the last point drawn (default 50000, at most 1000000).", "M"},
             {"start", "Start point, point number 1 (default 0,0).", "X,Y"},
@@ -169,6 +173,13 @@ class Parser {
             return false;
         }
         o.file = files.front();
+        if (parser_.isSet("entry")) {
+            if (!model::hasIfsExtension(o.file.toStdString())) {
+                error = "--entry is only for .ifs files";
+                return false;
+            }
+            o.entry = parser_.value("entry");
+        }
         if (!readInt("first", o.firstPoint, error) || !readInt("last", o.lastPoint, error) ||
             !readStart(o, error) || !readMethod(o, error) ||
             !readColor("background", o.backgroundColor, error) ||

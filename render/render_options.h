@@ -30,6 +30,7 @@ inline constexpr int MaxSide = 10000;
 // keep the set's defaults.
 struct RenderOptions {
     QString file;
+    std::optional<QString> entry; // of an .ifs file; else its first entry that is not 3-D
     int firstPoint = 1;
     int lastPoint = 50000;
     double startX = 0.0;

@@ -4,6 +4,7 @@
 // UTF-8; "\n" is a line break. The ones with %d are printf formats taking one int.
 
 #include "model/chaos_game.h"
+#include "model/ifs_file.h"
 
 #include <cstdio>
 #include <string>
@@ -86,6 +87,77 @@ inline constexpr const char* LandscapeText = "横(&L)";
 inline constexpr const char* DataFileFilter =
     "Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||";
 inline constexpr const char* DataFileExtension = ".tmk";
+
+// IFS files: the load chooser's types, the export, the list of a file's entries and why an
+// entry cannot be loaded.
+inline constexpr const char* LoadFileFilter =
+    "Tamrek データファイル (*.tmk)|*.tmk|"
+    "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||";
+inline constexpr const char* IfsFileFilter =
+    "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||";
+inline constexpr const char* IfsFileExtension = ".ifs";
+inline constexpr const char* IfsExportMenuText = "IFS 形式で書き出し...";
+inline constexpr const char* IfsExportDoneFormat = "%d 個の変換式を IFS 形式で書き出しました。";
+inline constexpr const char* IfsChooserTitle = "IFS の選択";
+inline constexpr const char* IfsChooserLabel = "読み込む IFS を選んで下さい。";
+inline constexpr const char* IfsProbabilitiesIgnored =
+    "ファイルの確率は使用されません。\n変換式は行列式の絶対値に応じて選ばれます。";
+inline constexpr const char* IfsNoEntry =
+    "データフォーマットエラー。\nファイルに IFS が見つかりませんでした。";
+
+// "「name」" for an entry, or a phrase for one without a name.
+inline std::string ifsEntryName(const model::IfsEntry& entry) {
+    return entry.name.empty() ? std::string("名前のない IFS") : "IFS「" + entry.name + "」";
+}
+
+// An item of the list of entries: its number, its name and its maps.
+inline std::string ifsEntryItem(const model::IfsEntry& entry, std::size_t number) {
+    char maps[64];
+    std::snprintf(maps, sizeof maps, "（%zu 個の変換式）", entry.mapCount());
+    return std::to_string(number) + ". " + entry.name +
+           (entry.threeDimensional ? std::string("（3 次元）") : std::string(maps));
+}
+
+// Why an entry cannot be loaded, after its name; empty when it can.
+inline std::string ifsProblemMessage(const model::IfsEntry& entry) {
+    char counted[128];
+    std::string reason;
+    switch (entry.problem) {
+    case model::IfsProblem::None:
+        return {};
+    case model::IfsProblem::MissingClosingBrace:
+        reason = "「}」がありません。";
+        break;
+    case model::IfsProblem::MissingOpeningBrace:
+        reason = "「{」のない「}」があります。";
+        break;
+    case model::IfsProblem::ThreeDimensional:
+        reason = "3 次元の IFS は読み込めません。";
+        break;
+    case model::IfsProblem::NotANumber:
+        reason = "数値でない値があります。";
+        break;
+    case model::IfsProblem::Empty:
+        reason = "変換式がありません。";
+        break;
+    case model::IfsProblem::ValueCount:
+        std::snprintf(counted, sizeof counted, "値の個数 %zu が 7 の倍数ではありません。",
+                      entry.valueCount);
+        reason = counted;
+        break;
+    case model::IfsProblem::TooManyMaps:
+        std::snprintf(counted, sizeof counted,
+                      "変換式が %zu 個あります。\n読み込めるのは 8 個までです。", entry.mapCount());
+        reason = counted;
+        break;
+    }
+    return ifsEntryName(entry) + "を読み込むことができません。\n" + reason;
+}
+
+// tamrek-render --entry NAME, when the file has no entry of that name.
+inline std::string ifsEntryNotFound(const std::string& name) {
+    return "データフォーマットエラー。\nIFS「" + name + "」が見つかりませんでした。";
+}
 
 // The document name of a run while no file has been chosen, with its running number.
 inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";

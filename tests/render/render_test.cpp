@@ -6,6 +6,7 @@
 #include "canvas/view_mapping.h"
 #include "model/chaos_game.h"
 #include "model/dimension.h"
+#include "model/ifs_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
@@ -599,6 +600,108 @@ TEST_F(RenderFiles, ErrorsExitWithTheirMessageAndWriteNothing) {
         }
         EXPECT_EQ(readText(out), "previous picture");
         EXPECT_EQ(entries(), before);
+    }
+}
+
+// Each point line "n x y RRGGBB" without its colour.
+std::vector<std::string> pointPositions(const QByteArray& text) {
+    std::vector<std::string> result = lines(text);
+    for (std::string& line : result) {
+        line = line.substr(0, line.rfind(' '));
+    }
+    return result;
+}
+
+TEST_F(RenderFiles, AnExportedIfsFileDrawsTheSamePointsAsItsSet) {
+    for (const char* example : {"barnsley_fern.tmk", "heighway_dragon.tmk", "spiral.tmk"}) {
+        SCOPED_TRACE(example);
+        const QString tmk = Examples + "/" + example;
+        std::ostringstream ifs;
+        ASSERT_GT(tamrek::model::writeIfsFile(readSet(tmk), "example", ifs), 0);
+        writeText(path("example.ifs"), ifs.str());
+        const QStringList range = {"--points", "--bounds", "--first", "10", "--last", "3000"};
+        const ToolRun fromTmk = runTool(QStringList{tmk} + range);
+        const ToolRun fromIfs = runTool(QStringList{path("example.ifs")} + range);
+        ASSERT_EQ(fromIfs.exitCode, 0) << fromIfs.err.toStdString();
+        EXPECT_EQ(pointPositions(fromIfs.out), pointPositions(fromTmk.out));
+    }
+}
+
+TEST_F(RenderFiles, AnIfsFileDrawsItsFirstPlaneEntryOrTheNamedOne) {
+    std::string nineMaps;
+    for (int i = 0; i < 9; ++i) {
+        nineMaps += " .5 0 0 .5 0 0 .1";
+    }
+    writeText(path("sets.ifs"), "cube (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\r\n"
+                                "triangle {\r\n"
+                                " .5 0 0 .5 0 0 .33 ; Sierpinski\r\n"
+                                " .5 0 0 .5 .5 0 .33\r\n"
+                                " .5 0 0 .5 .25 .5 .34\r\n"
+                                "}\r\n"
+                                "half { .5 0 0 .5 .25 .25 1 }\r\n"
+                                "nine {" +
+                                    nineMaps + " }\r\n");
+    // The same maps in a .tmk file, in the colours the .ifs file gets.
+    const auto tmkOf = [&](const std::string& maps) {
+        TransformationSet set;
+        const std::vector<tamrek::model::IfsEntry> entries = tamrek::model::readIfsFile(maps);
+        tamrek::model::loadIfsEntry(set, entries.at(0));
+        std::ostringstream out;
+        tamrek::model::writeTransformationFile(set, out);
+        const QString file = path("same.tmk");
+        writeText(file, out.str());
+        return file;
+    };
+    const QStringList points = {"--points", "--last", "500"};
+    const ToolRun first = runTool(QStringList{path("sets.ifs")} + points);
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, runTool(QStringList{tmkOf("t { .5 0 0 .5 0 0 .33 .5 0 0 .5 .5 0 .33 "
+                                                   ".5 0 0 .5 .25 .5 .34 }")} +
+                                 points)
+                             .out);
+    const ToolRun half = runTool(QStringList{path("sets.ifs"), "--entry", "half"} + points);
+    EXPECT_EQ(half.exitCode, 0) << half.err.toStdString();
+    EXPECT_EQ(half.out, runTool(QStringList{tmkOf("h { .5 0 0 .5 .25 .25 1 }")} + points).out);
+
+    using namespace tamrek::messages;
+    writeText(path("empty.ifs"), "; nothing here\n");
+    writeText(path("cube.ifs"), "cube (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\n");
+    const auto about = [&](const char* name, const std::string& message) {
+        return "tamrek-render: " + (path(name) + ": ").toStdString() + message + "\n";
+    };
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        std::string err;
+    };
+    tamrek::model::IfsEntry nine;
+    nine.name = "nine";
+    nine.valueCount = 63;
+    nine.problem = tamrek::model::IfsProblem::TooManyMaps;
+    tamrek::model::IfsEntry cube;
+    cube.name = "cube";
+    cube.threeDimensional = true;
+    cube.problem = tamrek::model::IfsProblem::ThreeDimensional;
+    const Case cases[] = {
+        {{path("sets.ifs"), "--entry", "nine"}, 65, about("sets.ifs", ifsProblemMessage(nine))},
+        {{path("sets.ifs"), "--entry", "cube"}, 65, about("sets.ifs", ifsProblemMessage(cube))},
+        {{path("sets.ifs"), "--entry", "fern"}, 65, about("sets.ifs", ifsEntryNotFound("fern"))},
+        {{path("cube.ifs")}, 65, about("cube.ifs", ifsProblemMessage(cube))},
+        {{path("empty.ifs")}, 65, about("empty.ifs", IfsNoEntry)},
+        {{path("missing.ifs")}, 66, about("missing.ifs", LoadCannotOpen)},
+        {{Fern, "--entry", "fern"}, 64, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = runTool(c.arguments + points);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty());
+        if (c.err.empty()) {
+            EXPECT_TRUE(run.err.contains("--entry is only for .ifs files"))
+                << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.err.toStdString(), c.err);
+        }
     }
 }
 
