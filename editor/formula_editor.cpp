@@ -3,6 +3,7 @@
 #include "editor/field_text.h"
 #include "editor/surface_view.h"
 #include "platform/dialog_template.h"
+#include "platform/text_fit.h"
 #include "resources/messages.h"
 
 #include "ui_formula_editor.h"
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QShortcut>
 
 #include <algorithm>
@@ -49,6 +51,17 @@ FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
     // units; the box has free space to its right, so let it show its whole text.
     QCheckBox* enabled = ui_->enabledCheck;
     enabled->resize(std::max(enabled->width(), enabled->sizeHint().width()), enabled->height());
+    // Every number the program writes into a field shows whole: coefficients from -9.999999 to
+    // 99.999999 and point numbers up to the limit.
+    platform::fitFieldFont(editFields(), {QStringLiteral("99.999999"), QStringLiteral("-9.999999"),
+                                          QString::number(model::MaxLastPoint)});
+    QList<QRadioButton*> radios;
+    for (QAbstractButton* button : ui_->formulaButtons->buttons()) {
+        if (auto* radio = qobject_cast<QRadioButton*>(button)) {
+            radios << radio;
+        }
+    }
+    platform::fitRadioLabels(radios);
     initializeWindow();
 }
 

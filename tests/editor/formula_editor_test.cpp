@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -49,6 +50,44 @@ QImage shownPreview(FormulaEditor& editor) {
     return editor.graphics().image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
 }
 
+// A widget as drawn with its text, and the same widget three times as wide with and without it:
+// the columns where the text leaves ink, and whether the widget at its own width shows exactly
+// what the wide one does (nothing cut, nothing scrolled).
+struct TextInk {
+    int left = -1;      // first column of the text's ink, -1 without ink
+    int right = -1;     // one past its last column
+    int markRight = -1; // one past the last column of what the widget draws without text
+    bool whole = false;
+};
+
+template <typename Widget> TextInk textInk(Widget& widget, int shownColumns) {
+    const QString text = widget.text();
+    const QSize size = widget.size();
+    const QImage own = widget.grab().toImage();
+    widget.resize(size.width() * 3, size.height());
+    const QImage wide = widget.grab().toImage();
+    widget.setText(QString());
+    const QImage empty = widget.grab().toImage();
+    widget.setText(text);
+    widget.resize(size);
+    TextInk ink;
+    // The wide widget's own right edge lies far from the text; a column in between has none.
+    const QRgb background = empty.pixel(size.width() * 2, size.height() / 2);
+    for (int x = 0; x < size.width() * 2; ++x) {
+        for (int y = 0; y < size.height(); ++y) {
+            if (wide.pixel(x, y) != empty.pixel(x, y)) {
+                ink.left = ink.left < 0 ? x : ink.left;
+                ink.right = x + 1;
+            } else if (empty.pixel(x, y) != background && x < size.width()) {
+                ink.markRight = x + 1;
+            }
+        }
+    }
+    ink.whole = ink.right <= shownColumns && own.copy(0, 0, shownColumns, size.height()) ==
+                                                 wide.copy(0, 0, shownColumns, size.height());
+    return ink;
+}
+
 TEST_F(EditorTest, StartsWithMapOneShownTheUnitSquareAndNothingToSave) {
     EXPECT_EQ(editor->windowTitle(), "Tamrek");
     const std::vector<std::pair<const char*, const char*>> texts = {
@@ -80,6 +119,45 @@ TEST_F(EditorTest, StartsWithMapOneShownTheUnitSquareAndNothingToSave) {
     EXPECT_EQ(editor->graphics().pixel(corner->x, corner->y), Yellow);
     EXPECT_EQ(editor->graphics().pixel(middle->x, middle->y), White);
     EXPECT_FALSE(editor->preview().handles().has_value());
+}
+
+TEST_F(EditorTest, TheWidestNumbersTheProgramWritesShowWhole) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"coefficientA", "99.999999", "99.999999"}, {"coefficientB", "-9.999999", "-9.999999"},
+        {"coefficientC", "-1", "-1.000000"},        {"coefficientF", "88.888888", "88.888888"},
+        {"startXEdit", "-9.999999", "-9.999999"},   {"startYEdit", "99.999999", "99.999999"},
+        {"firstPointEdit", "999999", "999999"},     {"lastPointEdit", "1000000", "1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        commit(c.field, QString::fromLatin1(c.typed));
+        QLineEdit* edit = field(c.field);
+        ASSERT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        // Inside the frame, whose rounded corners take three columns on each side.
+        const TextInk ink = textInk(*edit, edit->width() - 3);
+        EXPECT_GE(ink.left, 2);
+        EXPECT_TRUE(ink.whole) << "ink up to column " << ink.right << " of " << edit->width();
+    }
+}
+
+TEST_F(EditorTest, EachFormulaLabelIsNearerItsOwnMarkThanTheNext) {
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        auto* radio = editor->findChild<QRadioButton*>(QStringLiteral("formula%1Radio").arg(i));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_EQ(radio->text(), QStringLiteral("式") + QChar(u'０' + i));
+        const TextInk ink = textInk(*radio, radio->width());
+        ASSERT_GT(ink.left, ink.markRight) << "the label starts after its mark";
+        EXPECT_TRUE(ink.whole) << "the label ends at column " << ink.right << " of "
+                               << radio->width();
+        // The next radio's mark starts where this button ends.
+        EXPECT_GT(radio->width() - ink.right, ink.left - ink.markRight);
+    }
 }
 
 TEST_F(EditorTest, ACoefficientIsCommittedWhenItsFieldLosesTheFocus) {
