@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the normal build (with the end-to-end tests
-# under Xvfb), the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the file
-# readers' fuzz harnesses for a bounded time.
+# under Xvfb), a packager's build installed into a staging folder and checked, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the file readers' fuzz harnesses for
+# a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -17,6 +18,9 @@ if command -v xvfb-run >/dev/null; then
   (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
      ctest --output-on-failure -L e2e --no-tests=ignore)
 fi
+
+echo "== install, desktop entry, file type, metainfo and package"
+"$root/scripts/check_install.sh" "$root/build-package"
 
 echo "== sanitizers (address, undefined, float-cast-overflow)"
 "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTAMREK_SANITIZE=ON \

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds Tamrek as a packager does (no tests, no benchmarks, under /usr), installs it into a
+# staging folder and checks what a desktop and a package manager see of it: the files, the
+# desktop entry, the metainfo, the file type (by name and by content), which program opens it,
+# the manual pages, the Debian package, and the installed program started on an example.
+# scripts/check_install.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-package}
+stage=$build/stage
+share=$stage/usr/share
+id=org.tamrek.Tamrek
+type=application/x-tamrek
+
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+echo "-- a packager's build"
+"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DTAMREK_BENCH=OFF
+if [ -n "$(find "$build" -path "$stage" -prune -o -type f -name '*_tests' -print)" ] ||
+   [ -d "$build/bench" ]; then
+  fail "BUILD_TESTING=OFF and TAMREK_BENCH=OFF still built tests or benchmarks"
+fi
+version=$("$build/app/tamrek" --version | head -n 1 | sed 's/^tamrek (Tamrek) //')
+[ -n "$version" ] || fail "tamrek --version printed no version"
+
+echo "-- cmake --install into $stage"
+rm -rf "$stage"
+DESTDIR=$stage cmake --install "$build" >/dev/null
+expected=(
+  usr/bin/tamrek
+  usr/bin/tamrek-render
+  usr/share/applications/$id.desktop
+  usr/share/doc/tamrek/LICENSE
+  usr/share/doc/tamrek/README.md
+  usr/share/man/man1/tamrek.1
+  usr/share/man/man1/tamrek-render.1
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/mime/packages/$id.xml
+  usr/share/icons/hicolor/scalable/apps/$id.svg
+)
+for size in 16 22 24 32 48 64 128 256 512; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for example in "$root"/examples/*.tmk "$root"/examples/README.md; do
+  expected+=("usr/share/tamrek/examples/$(basename "$example")")
+done
+installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed"); then
+  fail "the installed files differ from the expected ones (< missing, > unexpected)"
+fi
+for size in 16 22 24 32 48 64 128 256 512; do
+  got=$(identify -format '%wx%h' "$share/icons/hicolor/${size}x${size}/apps/$id.png")
+  [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+done
+cmp -s "$root/LICENSE" "$share/doc/tamrek/LICENSE" || fail "the installed licence differs"
+for page in tamrek tamrek-render; do
+  grep -q "^\.TH \"\?${page^^}\"\? \"1\" .* \"Tamrek $version\"" "$share/man/man1/$page.1" ||
+    fail "$page.1 has no title line for version $version"
+done
+
+echo "-- desktop-file-validate"
+desktop-file-validate "$share/applications/$id.desktop"
+echo "-- appstreamcli validate --no-net"
+appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
+grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo's release is not version $version"
+
+echo "-- the file type, by name and by content, and the program that opens it"
+files=$build/mime-check
+rm -rf "$files"
+mkdir -p "$files/home" "$files/config"
+cp "$root/examples/barnsley_fern.tmk" "$files/fern.tmk"
+cp "$root/examples/barnsley_fern.tmk" "$files/fern_renamed"
+printf 'Tamrek is a program.\r\n' >"$files/notes"
+# Only the staged files and the system's own, nothing of this user's.
+export XDG_DATA_DIRS=$share:/usr/share XDG_DATA_HOME=$files/home XDG_CONFIG_HOME=$files/config
+update-mime-database "$share/mime"
+update-desktop-database "$share/applications"
+content_type() {
+  gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
+}
+for file in fern.tmk fern_renamed; do
+  got=$(content_type "$files/$file")
+  echo "$file: $got"
+  [ "$got" = "$type" ] || fail "$file is seen as $got, not $type"
+done
+got=$(content_type "$files/notes")
+echo "notes: $got"
+[ "$got" != "$type" ] || fail "a text file without the first line is taken for $type"
+grep -qx "MimeType=$type;" "$share/applications/$id.desktop" ||
+  fail "the desktop entry does not name $type"
+got=$(PATH=$stage/usr/bin:$PATH xdg-mime query default "$type")
+echo "opened by: $got"
+[ "$got" = "$id.desktop" ] || fail "$type is opened by '$got', not $id.desktop"
+unset XDG_DATA_DIRS XDG_DATA_HOME XDG_CONFIG_HOME
+
+echo "-- the Debian package"
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/*.deb)
+dpkg-deb -c "$deb"
+for field in Package Version Section Depends; do
+  echo "$field: $(dpkg-deb -f "$deb" "$field")"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 ||
+  fail "the package's dependencies were not found (dpkg-shlibdeps)"
+packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+diff <(echo "$installed") <(echo "$packaged") || fail "the package holds other files than the install"
+
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  echo "-- the installed tamrek opens an installed example under Xvfb"
+  # The load message over the main window; after it, Enter runs, and only a set with enabled
+  # maps opens the canvas (an empty one warns instead).
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+    wait_for() {
+      for _ in $(seq 200); do
+        [ "$(windows "$1" | wc -l)" -ge "$2" ] && return 0
+        sleep 0.1
+      done
+      return 1
+    }
+    area() { eval "$(xdotool getwindowgeometry --shell "$1")"; echo $((WIDTH * HEIGHT)); }
+    "$1" "$2" & program=$!
+    trap "kill $program 2>/dev/null || true" EXIT
+    wait_for "^Tamrek\$" 2 || { echo "no load message" >&2; exit 1; }
+    sleep 0.3
+    set -- $(windows "^Tamrek\$")
+    main=$1 message=$2
+    if [ "$(area "$1")" -lt "$(area "$2")" ]; then main=$2 message=$1; fi
+    xdotool windowfocus --sync "$message" key Return
+    sleep 0.3
+    xdotool windowfocus --sync "$main" key Return
+    wait_for "^Tamrek 描画キャンバス\$" 1 || { echo "the run opened no canvas" >&2; exit 1; }' \
+    _ "$stage/usr/bin/tamrek" "$share/tamrek/examples/barnsley_fern.tmk" ||
+    fail "the installed tamrek did not load an installed example"
+fi
+echo "-- install checks passed"
