@@ -58,8 +58,8 @@ platform::FileChooserRequest dataFileRequest(platform::FileChooserKind kind,
 
 } // namespace
 
-EditorCommands::EditorCommands(EditorState& state, EditorHost& host)
-    : state_(state), host_(host), canvasOpener_(showDefaultCanvas) {}
+EditorCommands::EditorCommands(EditorState& state, EditHistory& history, EditorHost& host)
+    : state_(state), history_(history), host_(host), canvasOpener_(showDefaultCanvas) {}
 
 bool EditorCommands::offerSave() {
     if (state_.changeCount == 0) {
@@ -96,6 +96,7 @@ bool EditorCommands::saveWithDialog() {
     prompter.showMessage(host_.dialogOwner(), QString::asprintf(messages::SaveDoneFormat, written),
                          MessageIcon::Information);
     state_.changeCount = 0;
+    history_.markSaved();
     return true;
 }
 
@@ -145,10 +146,13 @@ void EditorCommands::clear() {
     if (!offerSave()) {
         return;
     }
+    EditHistory::Snapshot before = history_.snapshot();
     state_.set.reset();
     host_.selectFirstFormula();
     state_.changeCount = 0;
     state_.fileName.clear();
+    history_.record(QString::fromUtf8(messages::ClearStepText), std::move(before), 0, true);
+    history_.markSaved();
 }
 
 void EditorCommands::load() {
@@ -177,6 +181,7 @@ void EditorCommands::loadFile(const QString& path) {
 
 void EditorCommands::readFile(const QString& path, const QString& name) {
     Prompter& prompter = Prompter::current();
+    EditHistory::Snapshot before = history_.snapshot();
     state_.fileName = name;
 
     const std::optional<QByteArray> bytes = readDataFile(path);
@@ -198,6 +203,8 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
     }
     host_.selectFirstFormula();
     state_.changeCount = 0;
+    history_.record(QString::fromUtf8(messages::LoadStepText), std::move(before), 0, true);
+    history_.markSaved();
 }
 
 void EditorCommands::save() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/run_parameters.h"
+#include "editor/edit_history.h"
 #include "editor/editor_host.h"
 #include "editor/editor_state.h"
 
@@ -19,8 +20,8 @@ class EditorCommands {
     // Shows a canvas for one run, modally over the owner. The parameters live until it returns.
     using CanvasOpener = std::function<void(const canvas::RunParameters&, QWidget* owner)>;
 
-    // Both must outlive the commands.
-    EditorCommands(EditorState& state, EditorHost& host);
+    // All three must outlive the commands. Clear and load are steps of the history.
+    EditorCommands(EditorState& state, EditHistory& history, EditorHost& host);
 
     void setCanvasOpener(CanvasOpener opener) { canvasOpener_ = std::move(opener); }
 
@@ -51,6 +52,7 @@ class EditorCommands {
     void startRun();
 
     EditorState& state_;
+    EditHistory& history_;
     EditorHost& host_;
     CanvasOpener canvasOpener_;
 };

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -44,7 +45,8 @@ void showFieldText(QLineEdit* edit, const QString& text) {
 
 FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormulaEditor>()), state_(colorFeatures),
-      preview_(state_.set), swatch_(1 - colorFeatures), commands_(state_, *this) {
+      preview_(state_.set), swatch_(1 - colorFeatures), history_(state_),
+      commands_(state_, history_, *this) {
     ui_->setupUi(this);
     platform::applyDialogTemplate(*this);
     // With the fonts that stand in for the template's, "有効（使用する）" is wider than its 54
@@ -105,6 +107,7 @@ void FormulaEditor::initializeWindow() {
     connect(ui_->exitButton, &QPushButton::clicked, this, [this] { commands_.exit(); });
 
     createActions();
+    history_.setFormulaShower([this](int formula) { selectFormula(formula); });
 
     graphics_ = std::make_unique<platform::ImageSurface>(width(), height());
     const platform::Rect previewRect = platform::clientRectInWindow(*ui_->previewFrame);
@@ -126,6 +129,25 @@ void FormulaEditor::initializeWindow() {
 
 // The window's context menu and its keys, in one place.
 void FormulaEditor::createActions() {
+    // Undo and redo from anywhere in the window; a field's own keys give way to them (see
+    // eventFilter), and they take back the field's typing first.
+    undoAction_ = new QAction(this);
+    undoAction_->setObjectName("undoAction");
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction_ = new QAction(this);
+    redoAction_->setObjectName("redoAction");
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* action : {undoAction_, redoAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(undoAction_, &QAction::triggered, this, &FormulaEditor::undo);
+    connect(redoAction_, &QAction::triggered, this, &FormulaEditor::redo);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::updateUndoActions);
+    updateUndoActions();
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     // The title-bar menu belongs to the window manager here: the About entry is in the
     // window's context menu, and F1 opens it too.
     const QString aboutText = QString::fromUtf8(messages::AboutMenuText);
@@ -134,8 +156,10 @@ void FormulaEditor::createActions() {
         aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
         aboutAction_->setShortcutContext(Qt::WindowShortcut);
         connect(aboutAction_, &QAction::triggered, this, &FormulaEditor::aboutRequested);
+        auto* separator = new QAction(this);
+        separator->setSeparator(true);
+        addAction(separator);
         addAction(aboutAction_);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
     // The radios take no tab stop: Ctrl+1 .. Ctrl+8 choose a formula as a click on its radio
@@ -150,6 +174,43 @@ void FormulaEditor::createActions() {
             }
         });
     }
+}
+
+void FormulaEditor::updateUndoActions() {
+    const auto entry = [](const char* text, const QString& step) {
+        return step.isEmpty()
+                   ? QString::fromUtf8(text)
+                   : QString::fromUtf8(messages::MenuStepFormat).arg(QString::fromUtf8(text), step);
+    };
+    undoAction_->setText(entry(messages::UndoMenuText, history_.undoName()));
+    undoAction_->setEnabled(history_.canUndo());
+    redoAction_->setText(entry(messages::RedoMenuText, history_.redoName()));
+    redoAction_->setEnabled(history_.canRedo());
+}
+
+QLineEdit* FormulaEditor::focusedField() const {
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    return edit != nullptr && editFields().contains(edit) ? edit : nullptr;
+}
+
+void FormulaEditor::undo() {
+    if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isUndoAvailable()) {
+        edit->undo();
+    } else if (preview_.dragMode() == editor::DragMode::None) {
+        history_.undo();
+    }
+}
+
+void FormulaEditor::redo() {
+    if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isRedoAvailable()) {
+        edit->redo();
+    } else if (preview_.dragMode() == editor::DragMode::None) {
+        history_.redo();
+    }
+}
+
+QString FormulaEditor::mapStepName(const char* format) const {
+    return QString::fromUtf8(format).arg(editor::formulaNumber(state_.currentFormula));
 }
 
 void FormulaEditor::resetEditor() {
@@ -179,10 +240,18 @@ void FormulaEditor::showCurrentNumbers() {
 }
 
 void FormulaEditor::selectFirstFormula() {
-    state_.currentFormula = 0;
+    selectFormula(0);
+}
+
+void FormulaEditor::selectFormula(int index) {
+    state_.currentFormula = index;
     showCurrentNumbers();
-    if (QAbstractButton* first = ui_->formulaButtons->button(FormulaButtonIds[0])) {
-        first->setChecked(true); // the group is exclusive: the others become unchecked
+    if (QAbstractButton* radio = ui_->formulaButtons->button(FormulaButtonIds[index])) {
+        radio->setChecked(true); // the group is exclusive: the others become unchecked
+        // The focus mark follows the check, as when the user chose the map.
+        if (ui_->formulaButtons->buttons().contains(focusWidget())) {
+            radio->setFocus(Qt::OtherFocusReason);
+        }
     }
     repaintGraphics(true);
 }
@@ -207,12 +276,24 @@ void FormulaEditor::repaintGraphics(bool full) {
 }
 
 void FormulaEditor::commitFocusedField() {
-    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()); edit && editFields().contains(edit)) {
+    if (QLineEdit* edit = focusedField()) {
         commitField(edit);
     }
 }
 
 bool FormulaEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's undo and redo take back a field's typing first, so the field's own
+        // handling of these keys gives way to them.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : {undoAction_, redoAction_}) {
+            if (action != nullptr && action->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -252,12 +333,15 @@ void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformat
     if (value == t.*coefficient) {
         return; // the text stays as typed
     }
+    editor::EditHistory::Snapshot before = history_.snapshot();
     t.*coefficient = value;
     showFieldText(edit, editor::realFieldText(value));
     if (t.enabled != 0) {
         repaintGraphics(true);
     }
     ++state_.changeCount;
+    history_.record(mapStepName(messages::CoefficientStepFormat), std::move(before),
+                    state_.currentFormula);
 }
 
 // The start point and the point range are judged by the run alone and count no change.
@@ -272,13 +356,17 @@ void FormulaEditor::commitPointNumber(QLineEdit* edit, int& value) {
 }
 
 void FormulaEditor::enabledClicked() {
+    editor::EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
     t.enabled = 1 - t.enabled;
     ++state_.changeCount;
     repaintGraphics(true);
+    history_.record(mapStepName(messages::EnabledStepFormat), std::move(before),
+                    state_.currentFormula);
 }
 
 void FormulaEditor::pressSwatch() {
+    editor::EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
     if (swatch_.chooseColor(this, t.color) == 0) {
         return;
@@ -288,6 +376,8 @@ void FormulaEditor::pressSwatch() {
         swatchView_->repaint();
     }
     ++state_.changeCount;
+    history_.record(mapStepName(messages::ColorStepFormat), std::move(before),
+                    state_.currentFormula);
 }
 
 void FormulaEditor::mousePressEvent(QMouseEvent* event) {
@@ -302,7 +392,9 @@ void FormulaEditor::mousePressEvent(QMouseEvent* event) {
     }
     // A hit starts a drag. Qt keeps the mouse with this window until the button is released,
     // so moves and the release arrive from anywhere, outside the window too.
-    preview_.press(state_.currentFormula, at.x(), at.y());
+    if (preview_.press(state_.currentFormula, at.x(), at.y())) {
+        dragBefore_ = history_.snapshot();
+    }
 }
 
 void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
@@ -315,6 +407,8 @@ void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
 void FormulaEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && preview_.endDrag()) {
         ++state_.changeCount; // one change per drag, also without a move
+        history_.record(mapStepName(messages::DragStepFormat), std::move(dragBefore_),
+                        state_.currentFormula);
     }
 }
 

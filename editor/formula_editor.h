@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/color_swatch.h"
+#include "editor/edit_history.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_state.h"
 #include "editor/preview_editor.h"
@@ -59,6 +60,11 @@ class FormulaEditor : public QDialog, private editor::EditorHost {
     // The edit field with the keyboard focus, committed as if it had lost the focus.
     void commitFocusedField() override;
 
+    // The last step of the set undone, or the last undone one made again; the map it changed
+    // becomes current. A field with typed text takes back or makes again its own typing first.
+    void undo();
+    void redo();
+
     // Escape and the close box: through the change prompt, like the exit command.
     void reject() override;
 
@@ -83,6 +89,11 @@ class FormulaEditor : public QDialog, private editor::EditorHost {
 
     void initializeWindow();
     void createActions();
+    void updateUndoActions();
+    // Map index current and shown with its radio checked.
+    void selectFormula(int index);
+    QLineEdit* focusedField() const;
+    QString mapStepName(const char* format) const;
     void resetEditor();
     void showCurrentNumbers();
     model::Transformation& currentTransformation();
@@ -103,6 +114,10 @@ class FormulaEditor : public QDialog, private editor::EditorHost {
     editor::SurfaceView* swatchView_ = nullptr;
     std::array<CoefficientField, 6> coefficientFields_{};
     QAction* aboutAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    editor::EditHistory history_;
+    editor::EditHistory::Snapshot dragBefore_; // the set at the press of the drag going on
     editor::EditorCommands commands_;
 };
 

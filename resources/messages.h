@@ -165,6 +165,18 @@ inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";
 // The About entry of the main window's context menu (and F1).
 inline constexpr const char* AboutMenuText = "バージョン情報 Tamrek(&A)...";
 
+// Undo and redo in the main window's context menu. An entry names its step as
+// MenuStepFormat (Qt's %1 and %2: the entry, the step); %1 of a map's step is its number.
+inline constexpr const char* UndoMenuText = "元に戻す";
+inline constexpr const char* RedoMenuText = "やり直し";
+inline constexpr const char* MenuStepFormat = "%1（%2）";
+inline constexpr const char* CoefficientStepFormat = "式%1の係数";
+inline constexpr const char* EnabledStepFormat = "式%1の有効／無効";
+inline constexpr const char* ColorStepFormat = "式%1の色";
+inline constexpr const char* DragStepFormat = "式%1のドラッグ";
+inline constexpr const char* ClearStepText = "クリア";
+inline constexpr const char* LoadStepText = "読み込み";
+
 // What both programs print for --version, after the line with their name and version.
 inline constexpr const char* VersionNotice =
     "Copyright (C) Tamrek developers\n"

@@ -172,8 +172,8 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
 
     const QString expected = QString::fromUtf8("バージョン情報 Tamrek (owned)");
     EXPECT_EQ(aboutBoxShownOver(editor, [&] { QTest::keyClick(&editor, Qt::Key_F1); }), expected);
-    ASSERT_EQ(editor.actions().size(), 1);
-    EXPECT_EQ(aboutBoxShownOver(editor, [&] { editor.actions()[0]->trigger(); }), expected);
+    ASSERT_FALSE(editor.actions().isEmpty());
+    EXPECT_EQ(aboutBoxShownOver(editor, [&] { editor.actions().last()->trigger(); }), expected);
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.changeCount(), 0);
 }

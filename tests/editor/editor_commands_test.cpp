@@ -445,7 +445,8 @@ TEST(EditorCommandsAlone, ReachTheWindowOnlyThroughTheirHost) {
     ScriptedPrompter prompter;
     editor::EditorState state(0);
     RecordingHost host;
-    editor::EditorCommands commands(state, host);
+    editor::EditHistory history(state);
+    editor::EditorCommands commands(state, history, host);
     state.set.transformations[3].enabled = 1;
     state.fileName = "kept.tmk";
     state.changeCount = 1;

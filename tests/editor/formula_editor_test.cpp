@@ -487,9 +487,10 @@ TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
     QTest::keyClick(editor.get(), Qt::Key_F1);
     EXPECT_EQ(about.count(), 1);
     EXPECT_EQ(editor->contextMenuPolicy(), Qt::ActionsContextMenu);
-    ASSERT_EQ(editor->actions().size(), 1);
-    EXPECT_EQ(editor->actions()[0]->text(), QString::fromUtf8(messages::AboutMenuText));
-    editor->actions()[0]->trigger();
+    ASSERT_FALSE(editor->actions().isEmpty());
+    QAction* entry = editor->actions().last();
+    EXPECT_EQ(entry->text(), QString::fromUtf8(messages::AboutMenuText));
+    entry->trigger();
     EXPECT_EQ(about.count(), 2);
 }
 

@@ -1,0 +1,113 @@
+#include "editor/edit_history.h"
+
+#include <QUndoCommand>
+
+namespace tamrek::editor {
+
+namespace {
+
+bool sameMap(const model::Transformation& x, const model::Transformation& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.f == y.f &&
+           x.color == y.color && x.enabled == y.enabled;
+}
+
+bool sameMaps(const std::vector<model::Transformation>& x,
+              const std::vector<model::Transformation>& y) {
+    if (x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!sameMap(x[i], y[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The change is made in place before the step is recorded: the first redo, which the stack
+// runs when it takes the step, has nothing left to do.
+class SetStep : public QUndoCommand {
+  public:
+    SetStep(EditHistory& history, const QString& name, EditHistory::Snapshot before,
+            EditHistory::Snapshot after, int formula, bool withName)
+        : QUndoCommand(name), history_(history), before_(std::move(before)),
+          after_(std::move(after)), formula_(formula), withName_(withName) {}
+
+    void undo() override { history_.restore(before_, withName_, formula_); }
+    void redo() override {
+        if (recorded_) {
+            history_.restore(after_, withName_, formula_);
+        }
+        recorded_ = true;
+    }
+
+  private:
+    EditHistory& history_;
+    EditHistory::Snapshot before_;
+    EditHistory::Snapshot after_;
+    int formula_;
+    bool withName_;
+    bool recorded_ = false;
+};
+
+EditHistory::EditHistory(EditorState& state) : state_(state) {
+    stack_.setUndoLimit(StepLimit);
+}
+
+EditHistory::Snapshot EditHistory::snapshot() const {
+    return {state_.set.transformations, state_.fileName};
+}
+
+void EditHistory::record(const QString& name, Snapshot before, int formula, bool withName) {
+    Snapshot after = snapshot();
+    if (sameMaps(before.maps, after.maps) && (!withName || before.fileName == after.fileName)) {
+        return;
+    }
+    stack_.push(new SetStep(*this, name, std::move(before), std::move(after), formula, withName));
+}
+
+void EditHistory::markSaved() {
+    stack_.setClean();
+}
+
+void EditHistory::undo() {
+    if (stack_.canUndo()) {
+        stack_.undo();
+        countMove();
+    }
+}
+
+void EditHistory::redo() {
+    if (stack_.canRedo()) {
+        stack_.redo();
+        countMove();
+    }
+}
+
+void EditHistory::restore(const Snapshot& snapshot, bool withName, int formula) {
+    // The maps' run fields (weight, colour of the run) are rebuilt by every run.
+    state_.set.transformations = snapshot.maps;
+    if (withName) {
+        state_.fileName = snapshot.fileName;
+    }
+    if (shower_) {
+        shower_(formula);
+    }
+}
+
+// At the saved step the set is as it was saved: every change since was a step.
+void EditHistory::countMove() {
+    if (stack_.isClean()) {
+        state_.changeCount = 0;
+    } else {
+        ++state_.changeCount;
+    }
+}
+
+QString formulaNumber(int formula) {
+    return QString(QChar(0xFF11 + formula)); // full-width digits, as on the radios
+}
+
+} // namespace tamrek::editor

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "editor/editor_state.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <functional>
+#include <vector>
+
+namespace tamrek::editor {
+
+// The changes of the set for the run, each one step that can be undone and redone. A step holds
+// the maps before and after its change; a load's or a clear's also the document name. Undoing
+// or redoing counts as a change, except where it comes back to what was last saved or loaded.
+class EditHistory {
+  public:
+    static constexpr int StepLimit = 200;
+
+    // The set as it was before a change made in place.
+    struct Snapshot {
+        std::vector<model::Transformation> maps;
+        QString fileName;
+    };
+
+    // Called after an undo or a redo with the map to show as current (0..7).
+    using FormulaShower = std::function<void(int formula)>;
+
+    explicit EditHistory(EditorState& state);
+
+    void setFormulaShower(FormulaShower shower) { shower_ = std::move(shower); }
+
+    Snapshot snapshot() const;
+    // One step from before to the set as it is now, unless nothing changed. withName: the step
+    // gives back the document name too (a load, a clear).
+    void record(const QString& name, Snapshot before, int formula, bool withName = false);
+    // What the set is now counts as saved.
+    void markSaved();
+
+    bool canUndo() const { return stack_.canUndo(); }
+    bool canRedo() const { return stack_.canRedo(); }
+    QString undoName() const { return stack_.undoText(); }
+    QString redoName() const { return stack_.redoText(); }
+    void undo();
+    void redo();
+
+    // Tells when a step was recorded, undone or redone.
+    const QUndoStack& stack() const { return stack_; }
+
+  private:
+    friend class SetStep;
+    void restore(const Snapshot& snapshot, bool withName, int formula);
+    void countMove();
+
+    EditorState& state_;
+    FormulaShower shower_;
+    QUndoStack stack_;
+};
+
+// A map's number as its radio shows it ("１".."８"), for the names of its steps.
+QString formulaNumber(int formula);
+
+} // namespace tamrek::editor

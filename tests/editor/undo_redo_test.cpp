@@ -1,0 +1,289 @@
+#include "editor/field_text.h"
+#include "editor/formula_editor.h"
+#include "editor/preview_editor.h"
+#include "editor_fixture.h"
+#include "resources/messages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace tamrek::test {
+namespace {
+
+using platform::MessageAnswer;
+
+QPoint point(editor::DevicePoint p) {
+    return {p.x, p.y};
+}
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// What the user edits of each map, comparable as a whole.
+struct MapFields {
+    double a, b, c, d, e, f;
+    model::Color color;
+    int enabled;
+    friend bool operator==(const MapFields&, const MapFields&) = default;
+};
+
+std::vector<MapFields> fieldsOf(const model::TransformationSet& set) {
+    std::vector<MapFields> maps;
+    for (const model::Transformation& t : set.transformations) {
+        maps.push_back({t.a, t.b, t.c, t.d, t.e, t.f, t.color, t.enabled});
+    }
+    return maps;
+}
+
+class UndoTest : public ColorEditorTest {
+  protected:
+    // A key as the user presses it, to whatever has the focus.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr ? target : editor.get(), Qt::Key(key), modifiers);
+    }
+    void undo() { key(Qt::Key_Z); }
+    void redoWithShift() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void redoWithY() { key(Qt::Key_Y); }
+    void choose(int formula) { key(Qt::Key_1 + formula); }
+
+    QAction* action(const char* name) const {
+        auto* found = editor->findChild<QAction*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The map is current with its radio, its numbers and its picture, as after the user's edit.
+    void expectShown(int formula) {
+        EXPECT_EQ(editor->currentFormula(), formula);
+        const QString radio = QString("formula%1Radio").arg(formula + 1);
+        EXPECT_TRUE(button(radio.toLatin1().constData())->isChecked());
+        if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr &&
+            QApplication::focusWidget()->objectName().startsWith("formula")) {
+            EXPECT_TRUE(button(radio.toLatin1().constData())->hasFocus());
+        }
+        EXPECT_EQ(field("coefficientA")->text(), editor::realFieldText(map(formula).a));
+        EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(map(formula).e));
+        EXPECT_EQ(check("enabledCheck")->isChecked(), map(formula).enabled != 0);
+        EXPECT_EQ(editor->graphics().pixel(editor->swatch().rect().left + 3,
+                                           editor->swatch().rect().top + 3),
+                  map(formula).color);
+        platform::ImageSurface fresh(editor->graphics().width(), editor->graphics().height());
+        editor::PreviewEditor preview(editor->set());
+        preview.place(editor->preview().rect());
+        preview.draw(fresh, formula, true);
+        const platform::Rect r = editor->preview().rect();
+        const QRect inside(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
+        EXPECT_EQ(editor->graphics().image().copy(inside), fresh.image().copy(inside));
+    }
+};
+
+TEST_F(UndoTest, EveryChangeOfTheSetIsOneStepShownAsCurrentWhenUndoneOrRedone) {
+    map(1).enabled = 1; // a map with handles to drag
+    map(7).enabled = 1;
+    editor->showFormula(0, true);
+    struct Case {
+        const char* step;
+        int formula;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"式３の係数", 2, [this] { commit("coefficientE", "0.25"); }},
+        {"式５の有効／無効", 4, [this] { click("enabledCheck"); }},
+        {"式６の色", 5,
+         [this] {
+             prompter.queueColor(0x00336699);
+             const platform::Rect s = editor->swatch().rect();
+             clickAt({s.left + 4, s.top + 4});
+         }},
+        {"式２のドラッグ", 1,
+         [this] {
+             const auto handles = *editor->preview().handles();
+             press(point(handles[1]));
+             moveTo(point(handles[1]) + QPoint(15, -5));
+             moveTo(point(handles[1]) + QPoint(25, -10));
+             release(point(handles[1]) + QPoint(25, -10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        choose(c.formula);
+        const std::vector<MapFields> before = fieldsOf(editor->set());
+        c.change();
+        const std::vector<MapFields> after = fieldsOf(editor->set());
+        ASSERT_NE(after, before);
+        EXPECT_EQ(action("undoAction")->text(), text("元に戻す（") + text(c.step) + text("）"));
+
+        choose(7); // elsewhere: the undo brings the changed map back
+        undo();
+        EXPECT_EQ(fieldsOf(editor->set()), before);
+        expectShown(c.formula);
+        EXPECT_EQ(action("redoAction")->text(), text("やり直し（") + text(c.step) + text("）"));
+
+        choose(7);
+        redoWithShift();
+        EXPECT_EQ(fieldsOf(editor->set()), after);
+        expectShown(c.formula);
+        undo();
+        redoWithY();
+        EXPECT_EQ(fieldsOf(editor->set()), after);
+    }
+}
+
+TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
+    QAction* undoEntry = action("undoAction");
+    QAction* redoEntry = action("redoAction");
+    const QList<QAction*> menu = editor->actions();
+    ASSERT_EQ(menu.size(), 4);
+    EXPECT_EQ(menu[0], undoEntry);
+    EXPECT_EQ(menu[1], redoEntry);
+    EXPECT_TRUE(menu[2]->isSeparator());
+    EXPECT_EQ(menu[3]->text(), text(messages::AboutMenuText));
+
+    EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
+    EXPECT_FALSE(undoEntry->isEnabled());
+    EXPECT_EQ(redoEntry->text(), text(messages::RedoMenuText));
+    EXPECT_FALSE(redoEntry->isEnabled());
+
+    click("enabledCheck");
+    EXPECT_EQ(undoEntry->text(), text("元に戻す（式１の有効／無効）"));
+    EXPECT_TRUE(undoEntry->isEnabled());
+    undoEntry->trigger();
+    EXPECT_EQ(map(0).enabled, 0);
+    EXPECT_FALSE(undoEntry->isEnabled());
+    EXPECT_EQ(redoEntry->text(), text("やり直し（式１の有効／無効）"));
+    redoEntry->trigger();
+    EXPECT_EQ(map(0).enabled, 1);
+    EXPECT_FALSE(redoEntry->isEnabled());
+}
+
+TEST_F(UndoTest, AFieldWithTypedTextTakesBackItsOwnTypingFirst) {
+    commit("coefficientA", "0.5");
+    QLineEdit* b = field("coefficientB");
+    typeInto(b, "0.75");
+    ASSERT_TRUE(b->hasFocus());
+    while (b->isUndoAvailable()) {
+        undo();
+        EXPECT_EQ(map(0).a, 0.5) << "no step is undone while the field has typing to undo";
+    }
+    EXPECT_EQ(b->text(), "0.000000");
+    redoWithY(); // the field's own redo first
+    EXPECT_NE(b->text(), "0.000000");
+    EXPECT_EQ(map(0).a, 0.5);
+    while (b->isRedoAvailable()) {
+        redoWithY();
+    }
+    EXPECT_EQ(b->text(), "0.75");
+
+    // With nothing of its own to take back, the field lets the window undo, and the text it
+    // then shows is no typing of the user's: nothing is committed when it loses the focus.
+    b->undo();
+    while (b->isUndoAvailable()) {
+        b->undo();
+    }
+    undo();
+    EXPECT_EQ(map(0).a, 1.0);
+    EXPECT_EQ(field("coefficientA")->text(), "1.000000");
+    EXPECT_TRUE(b->hasFocus());
+    redoWithShift();
+    EXPECT_EQ(map(0).a, 0.5);
+    QTest::keyClick(b, Qt::Key_Tab);
+    EXPECT_EQ(map(0).b, 0.0);
+    EXPECT_FALSE(action("redoAction")->isEnabled());
+}
+
+TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn) {
+    writeFile("three.tmk", "Tamrek:1.0\r\n1\r\nffff\r\n0.5 0 0 0.5 0 0\r\n");
+    click("enabledCheck");
+    prompter.queueFile("mine.tmk");
+    click("saveButton"); // the notice, then the saved message
+    commit("coefficientE", "0.125");
+    const std::vector<MapFields> mine = fieldsOf(editor->set());
+    prompter.queueAnswer(MessageAnswer::No);
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    ASSERT_EQ(editor->state().fileName, "three.tmk");
+    ASSERT_EQ(map(0).a, 0.5);
+    const std::vector<MapFields> loaded = fieldsOf(editor->set());
+    EXPECT_EQ(action("undoAction")->text(), text("元に戻す（読み込み）"));
+
+    undo();
+    EXPECT_EQ(fieldsOf(editor->set()), mine);
+    EXPECT_EQ(editor->state().fileName, "mine.tmk");
+    expectShown(0);
+    EXPECT_GT(editor->changeCount(), 0) << "not the file last saved or loaded";
+    redoWithShift();
+    EXPECT_EQ(fieldsOf(editor->set()), loaded);
+    EXPECT_EQ(editor->state().fileName, "three.tmk");
+    EXPECT_EQ(editor->changeCount(), 0) << "back to the file as loaded";
+
+    // A clear likewise, and its undo must ask before the set is lost again.
+    prompter.clearRecords();
+    click("clearButton");
+    EXPECT_TRUE(editor->state().fileName.isEmpty());
+    undo();
+    EXPECT_EQ(fieldsOf(editor->set()), loaded);
+    EXPECT_EQ(editor->state().fileName, "three.tmk");
+    prompter.queueAnswer(MessageAnswer::No);
+    click("exitButton");
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
+}
+
+TEST_F(UndoTest, UndoingBackToTheSavedSetCountsAsUnchanged) {
+    click("enabledCheck");
+    commit("coefficientA", "0.5");
+    prompter.queueFile("set.tmk");
+    click("saveButton");
+    prompter.clearRecords();
+    ASSERT_EQ(editor->changeCount(), 0);
+
+    undo();
+    EXPECT_GT(editor->changeCount(), 0);
+    redoWithY();
+    EXPECT_EQ(editor->changeCount(), 0);
+    undo();
+    redoWithShift();
+    EXPECT_EQ(editor->changeCount(), 0);
+
+    // Past the save and off in another direction: the saved set cannot come back by undo.
+    undo();
+    undo();
+    commit("coefficientD", "2");
+    undo();
+    EXPECT_GT(editor->changeCount(), 0);
+    EXPECT_FALSE(action("undoAction")->isEnabled());
+}
+
+TEST_F(UndoTest, StartPointRangeAndUnitFrameAreNoStepsAndTheHistoryIsBounded) {
+    commit("startXEdit", "0.5");
+    commit("lastPointEdit", "100");
+    click("unitFrameCheck");
+    EXPECT_FALSE(action("undoAction")->isEnabled());
+    undo();
+    EXPECT_EQ(editor->state().startX, 0.5);
+    EXPECT_EQ(editor->state().lastPoint, 100);
+    EXPECT_EQ(editor->state().unitFrame, 1);
+
+    for (int i = 0; i < 205; ++i) {
+        click("enabledCheck");
+    }
+    int undone = 0;
+    while (action("undoAction")->isEnabled()) {
+        undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 200);
+    EXPECT_EQ(map(0).enabled, 1) << "the five oldest steps are gone";
+}
+
+} // namespace
+} // namespace tamrek::test
