@@ -1,9 +1,11 @@
 #include "canvas/draw_canvas.h"
 
 #include "canvas/clipboard_copy.h"
+#include "canvas/dimension_message.h"
 #include "canvas/picture_save.h"
 #include "canvas/printing.h"
 #include "colors/color_panel.h"
+#include "model/dimension.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
@@ -141,6 +143,9 @@ void DrawCanvas::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.drawImage(dirty.topLeft(), picture_->backing().image(), dirty);
+    if (trace_.hasPoint() && parameters_.transformationSet != nullptr) {
+        trace_.paintOverlay(painter, *picture_, *parameters_.transformationSet);
+    }
 }
 
 void DrawCanvas::showDrawingNow() {
@@ -151,6 +156,7 @@ void DrawCanvas::redraw() {
     if (parameters_.transformationSet == nullptr || picture_->isNull()) {
         return;
     }
+    endTrace();
     picture_->clear(parameters_.transformationSet->backgroundColor, parameters_.unitFrame != 0);
     drawPoints();
 }
@@ -184,6 +190,23 @@ void DrawCanvas::createActions() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
     addMenuAction("savePictureAction", messages::SavePictureMenuText,
                   QKeySequence(Qt::CTRL | Qt::Key_S), &DrawCanvas::savePicture);
+    addSeparator();
+    addMenuAction("traceAction", messages::TraceMenuText, QKeySequence(Qt::Key_N),
+                  &DrawCanvas::traceNextPoint);
+    addMenuAction("traceLargeStepAction", messages::TraceLargeStepMenuText,
+                  QKeySequence(Qt::SHIFT | Qt::Key_N), &DrawCanvas::traceLargeStep);
+    // Escape leaves the trace first; while no trace runs it closes the window as before.
+    endTraceAction_ = addMenuAction("endTraceAction", messages::TraceEndMenuText,
+                                    QKeySequence(Qt::Key_Escape), &DrawCanvas::endTrace);
+    endTraceAction_->setEnabled(false);
+    addMenuAction("dimensionAction", messages::DimensionMenuText, QKeySequence(),
+                  &DrawCanvas::showDimension);
+}
+
+void DrawCanvas::addSeparator() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
 }
 
 QAction* DrawCanvas::addMenuAction(const char* objectName, const char* text,
@@ -195,6 +218,51 @@ QAction* DrawCanvas::addMenuAction(const char* objectName, const char* text,
     connect(action, &QAction::triggered, this, command);
     addAction(action);
     return action;
+}
+
+void DrawCanvas::traceNextPoint() {
+    traceBy(1);
+}
+
+void DrawCanvas::traceLargeStep() {
+    traceBy(canvas::PointTrace::LargeStep);
+}
+
+void DrawCanvas::traceBy(int count) {
+    if (parameters_.transformationSet == nullptr || picture_->isNull()) {
+        return;
+    }
+    if (!trace_.active()) {
+        trace_.start(*picture_, parameters_);
+        endTraceAction_->setEnabled(true);
+    }
+    trace_.advance(*picture_, parameters_, largePoints_, count);
+    showDrawingNow();
+}
+
+void DrawCanvas::endTrace() {
+    if (trace_.active()) {
+        trace_.end();
+        endTraceAction_->setEnabled(false);
+        showDrawingNow();
+    }
+}
+
+void DrawCanvas::showDimension() {
+    if (parameters_.transformationSet == nullptr) {
+        return;
+    }
+    model::TransformationSet& set = *parameters_.transformationSet;
+    std::string text;
+    {
+        const platform::WaitCursor waitCursor;
+        const model::BoxCountingEstimate estimate = model::estimateBoxCountingDimension(
+            model::runPoints(set, {parameters_.startX, parameters_.startY, parameters_.firstPoint,
+                                   parameters_.lastPoint}));
+        text = canvas::dimensionMessage(estimate, model::mapDimension(set));
+    }
+    platform::Prompter::current().showMessage(this, QString::fromStdString(text),
+                                              platform::MessageIcon::Information);
 }
 
 void DrawCanvas::toggleLargePoints() {

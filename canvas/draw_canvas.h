@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_picture.h"
+#include "canvas/point_trace.h"
 #include "canvas/run_parameters.h"
 
 #include <QDialog>
@@ -35,6 +36,8 @@ class DrawCanvas : public QDialog {
     // mapping and the drawing block that paint shows and copy hands out.
     const canvas::CanvasPicture& picture() const { return *picture_; }
     bool largePoints() const { return largePoints_; }
+    // The point-by-point trace: its overlay is painted on the window only, never on the picture.
+    const canvas::PointTrace& trace() const { return trace_; }
 
     // The redraw command: background, unit frame, then every point of the run, animated as
     // the slider says. Runs to completion without handling input.
@@ -57,6 +60,16 @@ class DrawCanvas : public QDialog {
     void createActions();
     QAction* addMenuAction(const char* objectName, const char* text, const QKeySequence& key,
                            void (DrawCanvas::*command)());
+    void addSeparator();
+
+    // The trace: N plots the next point, Shift+N the next hundred, starting a trace on a
+    // cleared drawing when none runs; a redraw or Escape ends it.
+    void traceNextPoint();
+    void traceLargeStep();
+    void traceBy(int count);
+    void endTrace();
+    // The box-counting estimate of the run's points and the maps' dimension, in a message box.
+    void showDimension();
 
     void toggleLargePoints();
     void copyToClipboard();
@@ -73,6 +86,8 @@ class DrawCanvas : public QDialog {
     QPushButton* colorPanelButton_ = nullptr;
     bool largePoints_ = false;
     std::unique_ptr<canvas::CanvasPicture> picture_;
+    canvas::PointTrace trace_;
+    QAction* endTraceAction_ = nullptr;
 };
 
 } // namespace tamrek

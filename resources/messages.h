@@ -83,6 +83,28 @@ inline constexpr const char* OrientationGroup = "印刷の向き";
 inline constexpr const char* PortraitText = "縦(&T)";
 inline constexpr const char* LandscapeText = "横(&L)";
 
+// The canvas's fractal dimension command: the estimate, then what the maps give.
+inline constexpr const char* DimensionMenuText = "フラクタル次元...";
+inline constexpr const char* DimensionEstimateFormat =
+    "ボックスカウント次元（推定）：%.3f\n（%d 点を、一辺 %.3g から %.3g までの箱で数えました）";
+inline constexpr const char* DimensionNoEstimateFormat =
+    "ボックスカウント次元（推定）：求められません\n（%d 点では少なすぎるか、点が広がっていません）";
+inline constexpr const char* SimilarityDimensionFormat = "相似次元：%.3f";
+inline constexpr const char* AffinityDimensionFormat =
+    "アフィン次元：%.3f\n（相似でない変換式があるため、特異値から求めました）";
+inline constexpr const char* NoMapDimension =
+    "縮小しない変換式があるため、変換式から次元を求めることはできません。\n推定値だけが目安です。";
+inline constexpr const char* DimensionOverlapNote =
+    "（2 を超えるのは、変換式の像が重なり合うためです）";
+
+// The canvas's point-by-point trace: its menu entries and what is shown beside the point.
+inline constexpr const char* TraceMenuText = "1 点ずつ描画";
+inline constexpr const char* TraceLargeStepMenuText = "100 点ずつ描画";
+inline constexpr const char* TraceEndMenuText = "1 点ずつ描画を終える";
+inline constexpr const char* TracePointFormat = "点 %d";
+inline constexpr const char* TraceMapFormat = "式 %d";
+inline constexpr const char* TraceStartPoint = "始点";
+
 // The load and save choosers: their file types and the extension given to a bare name.
 inline constexpr const char* DataFileFilter =
     "Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||";
