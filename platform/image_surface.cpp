@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace tamrek::platform {
 
 namespace {
@@ -110,9 +114,39 @@ void normalise(int& low, int& high) {
 
 } // namespace
 
+namespace {
+
+// Large images on huge pages where the system offers them: a pass stores at random places all
+// over its image, and with small pages nearly every store of a 4000 x 3000 picture missed the
+// TLB (measured: 13.8 ns per point there against 6.3 on the canvas's image).
+QImage newImage(int width, int height) {
+#ifdef __linux__
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const auto bytesPerLine = static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(QRgb));
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+    if (bytes >= 4 * HugePage &&
+        bytes / static_cast<std::size_t>(height) == static_cast<std::size_t>(bytesPerLine)) {
+        const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        if (void* memory = std::aligned_alloc(HugePage, rounded)) {
+            madvise(memory, rounded, MADV_HUGEPAGE); // a hint: without it, small pages
+            QImage image(
+                static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_RGB32,
+                [](void* m) { std::free(m); }, memory);
+            if (!image.isNull()) {
+                return image;
+            }
+            std::free(memory);
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+} // namespace
+
 ImageSurface::ImageSurface(int width, int height) {
     if (width > 0 && height > 0) {
-        image_ = QImage(width, height, QImage::Format_RGB32);
+        image_ = newImage(width, height);
     }
     // A failed allocation leaves a null image; a new bitmap is black.
     if (!image_.isNull()) {

@@ -92,6 +92,27 @@ TEST(ImageSurfaceNew, IsBlackWithBlackPenWhiteBrushAndNoClip) {
     EXPECT_EQ(picture(surface), (Picture{"...", ".W."}));
 }
 
+// Images of many megabytes are allocated apart (on huge pages); they must behave alike.
+TEST(ImageSurfaceNew, ALargeImageIsBlackDrawsAndHandsOutCopiesLikeASmallOne) {
+    ImageSurface surface(4100, 3100);
+    ASSERT_FALSE(surface.isNull());
+    EXPECT_EQ(surface.image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(surface.image().bytesPerLine(), 4100 * 4);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4099, 0}, std::pair{0, 3099},
+                               std::pair{4099, 3099}, std::pair{2050, 1550}}) {
+        EXPECT_EQ(surface.pixel(x, y), model::Black) << x << ", " << y;
+    }
+    const QImage before = surface.image();
+    surface.setPixel(4099, 3099, Red);
+    surface.pixelStore().store(7, 3000, platform::toPixel(Red));
+    EXPECT_EQ(surface.pixel(4099, 3099), Red);
+    EXPECT_EQ(surface.pixel(7, 3000), Red);
+    EXPECT_EQ(before.pixel(4099, 3099), qRgb(0, 0, 0));
+    EXPECT_EQ(before.pixel(7, 3000), qRgb(0, 0, 0));
+    const QImage after = surface.image().copy(4000, 3000, 100, 100);
+    EXPECT_EQ(after.pixel(99, 99), platform::toPixel(Red));
+}
+
 TEST(ImageSurfaceNew, UnallocatableSizeGivesAnEmptySurfaceThatDrawsNothing) {
     for (const auto& [w, h] : {std::pair{0, 5}, std::pair{-3, 4}, std::pair{INT_MAX, INT_MAX}}) {
         ImageSurface surface(w, h);
