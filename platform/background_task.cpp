@@ -1,0 +1,53 @@
+#include "platform/background_task.h"
+
+#include "platform/prompter.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace tamrek::platform {
+
+void runWithProgress(QWidget* owner, const QString& label, const QString& cancelText,
+                     const std::function<void(TaskProgress&)>& task) {
+    TaskProgress progress;
+    std::atomic<bool> finished{false};
+
+    QProgressDialog dialog(label, cancelText, 0, 1000, owner);
+    dialog.setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&] { progress.requestCancel(); });
+
+    // The dialog follows the task by polling: the task never touches a widget.
+    QTimer poll;
+    poll.setInterval(40);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (finished.load()) {
+            dialog.accept();
+            return;
+        }
+        dialog.setValue(progress.permille());
+    });
+
+    std::thread worker([&] {
+        task(progress);
+        finished.store(true);
+    });
+    poll.start();
+    dialog.exec();
+    poll.stop();
+    if (!finished.load()) {
+        progress.requestCancel(); // closed some other way than by the task's end
+    }
+    {
+        const WaitCursor waitCursor; // until the task has seen the cancel
+        worker.join();
+    }
+}
+
+} // namespace tamrek::platform
