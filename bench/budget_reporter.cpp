@@ -35,7 +35,9 @@ void setBudget(const std::string& benchmark, Budget budget) {
 
 void BudgetReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+        // Benchmarks that are not timed against the floor have no place in the summary.
+        if (run.run_type != Run::RT_Iteration || run.error_occurred ||
+            run.counters.find("ns_step") == run.counters.end()) {
             continue;
         }
         const std::string& name = run.run_name.function_name;

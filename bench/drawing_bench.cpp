@@ -3,10 +3,13 @@
 #include "bench/floor_timing.h"
 
 #include "canvas/canvas_picture.h"
+#include "canvas/run_picture.h"
 #include "model/chaos_game.h"
 
+#include <QBuffer>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -34,6 +37,45 @@ void drawingBench(benchmark::State& state, SetKind kind, ColoringMethod method, 
         picture.backing().pixel(picture.view().left + 1, picture.view().top + 1));
 }
 
+// The larger save's picture: 10,000,000 points on a 4000 x 3000 rectangle, drawn as the save
+// draws it (bounds, a new image, the pass with its progress events), without the encoding. Its
+// figures are per point and pass, as tamrek-render's are: the bounds and the drawing.
+constexpr int LargeWidth = 4000;
+constexpr int LargeHeight = 3000;
+constexpr int LargePoints = 10000000;
+
+canvas::PictureRun largeRun(SetKind kind) {
+    canvas::PictureRun run;
+    run.set = makeBenchSet(kind, ColoringMethod::PerTransformation);
+    run.lastPoint = LargePoints;
+    run.width = LargeWidth;
+    run.height = LargeHeight;
+    return run;
+}
+
+void largePictureBench(benchmark::State& state, SetKind kind) {
+    canvas::PictureRun run = largeRun(kind);
+    const LatencyFloor floor(run.set, PassPoints);
+    platform::TaskProgress progress;
+    timeAgainstFloor(state, floor, 2 * static_cast<std::int64_t>(LargePoints), [&] {
+        const canvas::DrawnPicture drawn = canvas::drawRunPicture(run, &progress);
+        benchmark::DoNotOptimize(drawn.picture.get());
+    });
+}
+
+// The PNG encoding of that picture, in memory: what the save adds to the drawing.
+void largePictureEncodingBench(benchmark::State& state, SetKind kind) {
+    canvas::PictureRun run = largeRun(kind);
+    const canvas::DrawnPicture drawn = canvas::drawRunPicture(run, nullptr);
+    const QImage block = drawn.picture->blockView();
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        block.save(&buffer, "PNG");
+        state.counters["png_bytes"] = static_cast<double>(buffer.size());
+    }
+}
+
 // Draws the set's 1,000,000 points.
 void add(const std::string& name, Budget budget, SetKind kind, ColoringMethod method,
          bool largePoints) {
@@ -49,6 +91,12 @@ void registerDrawingBenchmarks() {
         add(prefix + "Pixels", {2.5}, kind, perMap, false);
         add(prefix + "Large", {3.0, prefix + "Pixels"}, kind, perMap, true);
         add(prefix + "ByHistory", {}, kind, ColoringMethod::ByHistory, false);
+        const std::string large = std::string("LargePicture/") + setName(kind);
+        addTimedBenchmark(large, {3.0}, largePictureBench, kind);
+        benchmark::RegisterBenchmark((large + "/PngEncoding").c_str(), largePictureEncodingBench,
+                                     kind)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
 }
 

@@ -27,6 +27,16 @@ QImage CanvasPicture::blockImage() const {
     return canvas::drawingBlock(backing_, view_);
 }
 
+QImage CanvasPicture::blockView() const {
+    const QImage& image = backing_.image();
+    const platform::Rect block = drawingBlock().intersected({0, 0, image.width(), image.height()});
+    if (image.isNull() || block.isEmpty()) {
+        return {};
+    }
+    const uchar* first = image.constScanLine(block.top) + block.left * sizeof(QRgb);
+    return QImage(first, block.width(), block.height(), image.bytesPerLine(), image.format());
+}
+
 void CanvasPicture::clear(model::Color background, bool unitFrame) {
     fillBackground(backing_, view_, background, 8);
     if (unitFrame) {

@@ -115,6 +115,9 @@ class CanvasPicture {
     platform::Rect drawingBlock() const;
     // A copy of the drawing block's pixels.
     QImage blockImage() const;
+    // The same pixels without a copy, for writing a large picture: valid while the picture
+    // lives and draws nothing.
+    QImage blockView() const;
 
     // The start of every redraw: the background, then the unit frame when asked for.
     void clear(model::Color background, bool unitFrame);

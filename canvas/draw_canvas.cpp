@@ -190,6 +190,8 @@ void DrawCanvas::createActions() {
     setContextMenuPolicy(Qt::ActionsContextMenu);
     addMenuAction("savePictureAction", messages::SavePictureMenuText,
                   QKeySequence(Qt::CTRL | Qt::Key_S), &DrawCanvas::savePicture);
+    addMenuAction("saveLargePictureAction", messages::SaveLargePictureMenuText, QKeySequence(),
+                  &DrawCanvas::saveLargePicture);
     addSeparator();
     addMenuAction("traceAction", messages::TraceMenuText, QKeySequence(Qt::Key_N),
                   &DrawCanvas::traceNextPoint);
@@ -280,6 +282,11 @@ void DrawCanvas::printDrawing() {
 
 void DrawCanvas::savePicture() {
     canvas::savePicture(picture_->blockImage(), parameters_.documentName, this);
+}
+
+void DrawCanvas::saveLargePicture() {
+    const platform::Rect rect = picture_->drawingRect();
+    canvas::saveLargePicture(parameters_, largePoints_, QSize(rect.width(), rect.height()), this);
 }
 
 void DrawCanvas::openColorPanel() {

@@ -76,6 +76,7 @@ class DrawCanvas : public QDialog {
     void printDrawing();
     void openColorPanel();
     void savePicture();
+    void saveLargePicture();
 
     std::unique_ptr<Ui::DrawCanvas> ui_;
     canvas::RunParameters parameters_;

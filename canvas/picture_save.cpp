@@ -1,10 +1,16 @@
 #include "canvas/picture_save.h"
 
+#include "canvas/large_picture_dialog.h"
+#include "canvas/run_picture.h"
+#include "platform/background_task.h"
 #include "platform/prompter.h"
 #include "platform/safe_save.h"
 #include "resources/messages.h"
 
 #include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
 
 namespace tamrek::canvas {
 
@@ -16,27 +22,120 @@ QString proposedPictureName(const QString& documentName) {
     return base + QString::fromUtf8(messages::PictureFileExtension);
 }
 
-bool writePng(const QImage& image, const QString& path, QString* error) {
+namespace {
+
+// Passes the encoder's bytes on until a cancel is requested, and then fails them, so that a
+// long encoding ends at once.
+class CancellableDevice final : public QIODevice {
+  public:
+    CancellableDevice(QIODevice& target, const platform::TaskProgress& progress)
+        : target_(target), progress_(progress) {
+        open(QIODevice::WriteOnly);
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return progress_.cancelRequested() ? -1 : target_.write(data, size);
+    }
+
+  private:
+    QIODevice& target_;
+    const platform::TaskProgress& progress_;
+};
+
+bool writePngUnlessCancelled(const QImage& image, const QString& path,
+                             const platform::TaskProgress* progress, QString* error) {
     platform::SafeSave file(path);
-    const bool written = file.open() && image.save(&file.device(), "PNG") && file.commit();
+    bool written = file.open();
+    if (written && progress != nullptr) {
+        CancellableDevice device(file.device(), *progress);
+        written = image.save(&device, "PNG") && !progress->cancelRequested();
+    } else if (written) {
+        written = image.save(&file.device(), "PNG");
+    }
+    // Without a commit the temporary file goes, and an old file stays.
+    written = written && file.commit();
     if (!written && error != nullptr) {
         *error = file.errorString();
     }
     return written;
 }
 
-void savePicture(const QImage& block, const QString& documentName, QWidget* owner) {
-    platform::Prompter& prompter = platform::Prompter::current();
+std::optional<platform::ChosenFile> choosePictureFile(const QString& documentName, QWidget* owner) {
     const platform::FileChooserRequest request{
         platform::FileChooserKind::Save, QString::fromUtf8(messages::PictureFileFilter),
         QString::fromUtf8(messages::PictureFileExtension), proposedPictureName(documentName)};
-    const std::optional<platform::ChosenFile> chosen = prompter.chooseFile(owner, request);
+    return platform::Prompter::current().chooseFile(owner, request);
+}
+
+void showError(const char* text, QWidget* owner) {
+    platform::Prompter::current().showMessage(owner, QString::fromUtf8(text),
+                                              platform::MessageIcon::Error);
+}
+
+} // namespace
+
+bool writePng(const QImage& image, const QString& path, QString* error) {
+    return writePngUnlessCancelled(image, path, nullptr, error);
+}
+
+void savePicture(const QImage& block, const QString& documentName, QWidget* owner) {
+    const std::optional<platform::ChosenFile> chosen = choosePictureFile(documentName, owner);
+    if (chosen && !writePng(block, chosen->path)) {
+        showError(messages::SaveCannotOpen, owner);
+    }
+}
+
+void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingSize,
+                      QWidget* owner) {
+    if (run.transformationSet == nullptr) {
+        return;
+    }
+    const LargePictureSize proposed{std::min(2 * drawingSize.width(), MaxPictureSide),
+                                    std::min(2 * drawingSize.height(), MaxPictureSide),
+                                    run.lastPoint};
+    LargePictureDialog dialog(proposed, run.firstPoint, owner);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const LargePictureSize size = dialog.chosen();
+    const std::optional<platform::ChosenFile> chosen = choosePictureFile(run.documentName, owner);
     if (!chosen) {
         return;
     }
-    if (!writePng(block, chosen->path)) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
-                             platform::MessageIcon::Error);
+
+    PictureRun picture{
+        *run.transformationSet, run.startX,  run.startY, run.firstPoint, size.lastPoint,
+        run.unitFrame != 0,     largePoints, size.width, size.height};
+    enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
+    Result result = Result::Saved;
+    platform::runWithProgress(
+        owner, QString::fromUtf8(messages::LargePictureProgress),
+        QString::fromUtf8(messages::LargePictureCancel), [&](platform::TaskProgress& progress) {
+            const DrawnPicture drawn = drawRunPicture(picture, &progress);
+            if (drawn.outcome != PictureOutcome::Drawn) {
+                result = drawn.outcome == PictureOutcome::Cancelled ? Result::Cancelled
+                                                                    : Result::NoMemory;
+                return;
+            }
+            if (!writePngUnlessCancelled(drawn.picture->blockView(), chosen->path, &progress,
+                                         nullptr)) {
+                result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
+            }
+        });
+    switch (result) {
+    case Result::Saved:
+        break;
+    case Result::Cancelled:
+        showError(messages::LargePictureCancelled, owner);
+        break;
+    case Result::NoMemory:
+        showError(messages::LargePictureNoMemory, owner);
+        break;
+    case Result::CannotWrite:
+        showError(messages::SaveCannotOpen, owner);
+        break;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "canvas/run_parameters.h"
+
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -19,5 +22,13 @@ bool writePng(const QImage& image, const QString& path, QString* error = nullptr
 // (CanvasPicture::blockImage) pixel for pixel. A file that cannot be written is reported over
 // owner; a cancelled chooser does nothing.
 void savePicture(const QImage& block, const QString& documentName, QWidget* owner);
+
+// The larger save of the canvas: asks for the size (up to 8192 each way, twice the drawing
+// rectangle at first) and the last point (up to 100,000,000), then the file; draws the run at
+// that size through the drawing core on a worker thread behind a progress dialog that can
+// cancel it, and writes it. A cancelled or failed save leaves no file and says why; the
+// canvas and the run are unchanged.
+void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingSize,
+                      QWidget* owner);
 
 } // namespace tamrek::canvas

@@ -1,15 +1,20 @@
 #include "canvas/canvas_run.h"
 #include "canvas/draw_canvas.h"
+#include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
 #include "platform/dialog_template.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
+#include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,6 +41,24 @@ QAction* menuEntry(const DrawCanvas& canvas, const char* objectName) {
     }
     return nullptr;
 }
+
+// A full disk that holds an older picture, which a failed save must leave byte for byte.
+struct FullDiskWithOldPicture {
+    FullDiskWithOldPicture() {
+        if (disk.usable()) {
+            target = disk.writeFile("fern.png", old);
+            disk.fill();
+        }
+    }
+    void expectUntouched() const {
+        EXPECT_EQ(contentsOf(target), old);
+        EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
+    }
+
+    test::FullFolder disk;
+    QByteArray old = "an older picture";
+    QString target;
+};
 
 class PictureSave : public testing::Test {
   protected:
@@ -89,19 +112,106 @@ TEST_F(PictureSave, TheMenuEntryAndCtrlSSaveTheCopiedBlockUnderTheDocumentsName)
 }
 
 TEST_F(PictureSave, AFailedWriteSaysSoAndLeavesTheOldFile) {
-    test::FullFolder disk;
-    if (!disk.usable()) {
-        GTEST_SKIP() << disk.whyNot();
+    FullDiskWithOldPicture full;
+    if (!full.disk.usable()) {
+        GTEST_SKIP() << full.disk.whyNot();
     }
-    const QByteArray old = "an older picture";
-    const QString target = disk.writeFile("fern.png", old);
-    disk.fill();
-    prompter.queueFile(target);
+    prompter.queueFile(full.target);
     menuEntry(*canvas, "savePictureAction")->trigger();
     EXPECT_EQ(prompter.messageTexts(), QStringList{"ファイルに書き込むことができません。"});
     EXPECT_EQ(prompter.messages().at(0).icon, platform::MessageIcon::Error);
-    EXPECT_EQ(contentsOf(target), old);
-    EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
+    full.expectUntouched();
+}
+
+QSpinBox* box(QDialog& dialog, const char* name) {
+    return dialog.findChild<QSpinBox*>(QLatin1String(name));
+}
+
+// Answers the size dialog with these values.
+std::function<void(canvas::LargePictureDialog&)> answerSize(int width, int height, int lastPoint) {
+    return [=](canvas::LargePictureDialog& dialog) {
+        box(dialog, "pictureWidthBox")->setValue(width);
+        box(dialog, "pictureHeightBox")->setValue(height);
+        box(dialog, "pictureLastPointBox")->setValue(lastPoint);
+        dialog.accept();
+    };
+}
+
+TEST_F(PictureSave, TheLargeSaveAtTheCanvasSizeAndRangeIsTheCopy) {
+    QAction* large = menuEntry(*canvas, "saveLargePictureAction");
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->text(), "大きな画像を保存...");
+    const platform::Rect rect = canvas->picture().drawingRect();
+    {
+        // The dialog proposes twice the rectangle and the run's last point; cancelled, nothing
+        // else is asked.
+        test::NextModal<canvas::LargePictureDialog> look([&](canvas::LargePictureDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "大きな画像を保存");
+            EXPECT_EQ(box(d, "pictureWidthBox")->value(), 2 * rect.width());
+            EXPECT_EQ(box(d, "pictureHeightBox")->value(), 2 * rect.height());
+            EXPECT_EQ(box(d, "pictureWidthBox")->maximum(), 8192);
+            EXPECT_EQ(box(d, "pictureHeightBox")->maximum(), 8192);
+            EXPECT_EQ(box(d, "pictureLastPointBox")->value(), 20000);
+            EXPECT_EQ(box(d, "pictureLastPointBox")->minimum(), 2);
+            EXPECT_EQ(box(d, "pictureLastPointBox")->maximum(), 100000000);
+            d.reject();
+        });
+        large->trigger();
+    }
+    EXPECT_TRUE(prompter.fileRequests().empty());
+
+    test::NextModal<canvas::LargePictureDialog> same(
+        answerSize(rect.width(), rect.height(), 20000));
+    prompter.queueFile("same");
+    large->trigger();
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(prompter.fileRequests().back().initialName, "Tamrep_No_Name_1.png");
+    EXPECT_TRUE(readPng(QDir(prompter.folder()).filePath("same.png")) == copied);
+}
+
+TEST_F(PictureSave, TheLargeSaveIsWhatTamrekRenderDrawsAtThatSize) {
+    test::NextModal<canvas::LargePictureDialog> size(answerSize(1200, 900, 300000));
+    prompter.queueFile("large");
+    menuEntry(*canvas, "saveLargePictureAction")->trigger();
+    EXPECT_TRUE(prompter.messages().empty());
+    const QImage saved = readPng(QDir(prompter.folder()).filePath("large.png"));
+    ASSERT_EQ(saved.size(), QSize(1200, 900));
+
+    const QString rendered = QDir(prompter.folder()).filePath("rendered.png");
+    QProcess render;
+    render.start(TAMREK_BINARY_DIR "/render/tamrek-render",
+                 {test::examplePath("barnsley_fern.tmk"), "--last", "300000", "--size", "1200x900",
+                  "-o", rendered});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    EXPECT_TRUE(saved == readPng(rendered));
+}
+
+TEST_F(PictureSave, ACancelledLargeSaveWritesNoFileAndSaysSo) {
+    const QImage before = canvas->picture().backing().image().copy();
+    test::NextModal<canvas::LargePictureDialog> size(answerSize(8192, 8192, 100000000));
+    test::NextModal<QProgressDialog> cancel([](QProgressDialog& progress) {
+        EXPECT_EQ(progress.labelText(), "画像を描画しています...");
+        progress.cancel();
+    });
+    prompter.queueFile("big");
+    menuEntry(*canvas, "saveLargePictureAction")->trigger();
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{"画像の保存を中止しました。\nファイルは作成されていません。"});
+    EXPECT_TRUE(QDir(prompter.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(canvas->picture().backing().image() == before);
+}
+
+TEST_F(PictureSave, AFailedLargeSaveSaysSoAndLeavesTheOldFile) {
+    FullDiskWithOldPicture full;
+    if (!full.disk.usable()) {
+        GTEST_SKIP() << full.disk.whyNot();
+    }
+    test::NextModal<canvas::LargePictureDialog> size(answerSize(300, 200, 5000));
+    prompter.queueFile(full.target);
+    menuEntry(*canvas, "saveLargePictureAction")->trigger();
+    EXPECT_EQ(prompter.messageTexts(), QStringList{"ファイルに書き込むことができません。"});
+    full.expectUntouched();
 }
 
 TEST(PictureName, IsTheDocumentsNameWithPng) {

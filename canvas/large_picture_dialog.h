@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QSpinBox;
+
+namespace tamrek::canvas {
+
+inline constexpr int MaxPictureSide = 8192;           // pixels, each way
+inline constexpr int MaxPictureLastPoint = 100000000; // the canvas's runs stop at 1,000,000
+
+struct LargePictureSize {
+    int width = 0; // of the drawing rectangle
+    int height = 0;
+    int lastPoint = 0;
+};
+
+// Asks for the size and the last point of a larger picture of the run. The run's first point
+// stays, so the last point starts one above it.
+class LargePictureDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    LargePictureDialog(const LargePictureSize& proposed, int firstPoint, QWidget* parent = nullptr);
+
+    LargePictureSize chosen() const;
+
+  private:
+    QSpinBox* width_;
+    QSpinBox* height_;
+    QSpinBox* lastPoint_;
+};
+
+} // namespace tamrek::canvas

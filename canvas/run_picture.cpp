@@ -1,0 +1,64 @@
+#include "canvas/run_picture.h"
+
+#include "model/chaos_game.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tamrek::canvas {
+
+namespace {
+
+// About a thousand events per pass: progress to report, and the moment to stop.
+class ProgressEvents {
+  public:
+    ProgressEvents(platform::TaskProgress& progress, int lastPoint)
+        : progress_(progress), lastPoint_(std::max(lastPoint, 1)),
+          step_(std::max<std::int64_t>(lastPoint / 1000, 1)) {}
+
+    std::int64_t firstEvent() const { return step_; }
+
+    [[gnu::noinline]] std::int64_t onEvent(std::int64_t i, bool) {
+        progress_.report(static_cast<int>((1000 * i) / lastPoint_));
+        return i + step_;
+    }
+
+    bool stopped() const { return progress_.cancelRequested(); }
+
+  private:
+    platform::TaskProgress& progress_;
+    std::int64_t lastPoint_;
+    std::int64_t step_;
+};
+
+} // namespace
+
+DrawnPicture drawRunPicture(PictureRun& run, platform::TaskProgress* progress) {
+    const model::Bounds bounds = model::computeBounds(
+        run.set, run.firstPoint, run.lastPoint, run.unitFrame ? 1 : 0, run.startX, run.startY);
+    DrawnPicture drawn;
+    drawn.picture = std::make_unique<CanvasPicture>(
+        CanvasPicture::drawingRectOfSize(run.width, run.height), bounds, run.set.backgroundColor);
+    if (drawn.picture->isNull()) {
+        drawn.picture.reset();
+        drawn.outcome = PictureOutcome::NoMemory;
+        return drawn;
+    }
+    if (run.unitFrame) {
+        drawn.picture->clear(run.set.backgroundColor, true);
+    }
+    const model::PassRange range{run.startX, run.startY, run.firstPoint, run.lastPoint};
+    if (progress == nullptr) {
+        drawn.picture->drawPoints(run.set, range, run.largePoints);
+        return drawn;
+    }
+    ProgressEvents events(*progress, run.lastPoint);
+    drawn.picture->drawPoints(run.set, range, run.largePoints, events);
+    if (progress->cancelRequested()) {
+        drawn.picture.reset();
+        drawn.outcome = PictureOutcome::Cancelled;
+    }
+    return drawn;
+}
+
+} // namespace tamrek::canvas
