@@ -77,13 +77,7 @@ class LineWriter {
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    void number(double value) {
-        reserve(32);
-        pos_ = std::to_chars(buffer_ + pos_, buffer_ + sizeof buffer_, value,
-                             std::chars_format::general, 17)
-                   .ptr -
-               buffer_;
-    }
+    void number(double value) { formatted(value, std::chars_format::general, 17); }
 
     void number(int value) {
         reserve(16);
@@ -97,13 +91,7 @@ class LineWriter {
     }
 
     // Three decimals, as "%.3f" in the C locale.
-    void fixed3(double value) {
-        reserve(32);
-        pos_ = std::to_chars(buffer_ + pos_, buffer_ + sizeof buffer_, value,
-                             std::chars_format::fixed, 3)
-                   .ptr -
-               buffer_;
-    }
+    void fixed3(double value) { formatted(value, std::chars_format::fixed, 3); }
 
     void put(char c) {
         reserve(1);
@@ -122,6 +110,13 @@ class LineWriter {
     }
 
   private:
+    void formatted(double value, std::chars_format format, int precision) {
+        reserve(32);
+        pos_ =
+            std::to_chars(buffer_ + pos_, buffer_ + sizeof buffer_, value, format, precision).ptr -
+            buffer_;
+    }
+
     void reserve(std::size_t n) {
         if (pos_ + n > sizeof buffer_) {
             flush();
