@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     }
     tamrek::bench::registerPassBenchmarks();
     tamrek::bench::registerDrawingBenchmarks();
+    tamrek::bench::registerDimensionBenchmarks();
     tamrek::bench::BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

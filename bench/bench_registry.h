@@ -6,5 +6,7 @@ namespace tamrek::bench {
 // figures in the order the summary compares them.
 void registerPassBenchmarks();
 void registerDrawingBenchmarks();
+// The fractal dimension of a run of 1,000,000 points, in milliseconds (no floor).
+void registerDimensionBenchmarks();
 
 } // namespace tamrek::bench
