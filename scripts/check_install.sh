@@ -35,6 +35,7 @@ expected=(
   usr/bin/tamrek-render
   usr/share/applications/$id.desktop
   usr/share/doc/tamrek/LICENSE
+  usr/share/doc/tamrek/README.ja.md
   usr/share/doc/tamrek/README.md
   usr/share/man/man1/tamrek.1
   usr/share/man/man1/tamrek-render.1
