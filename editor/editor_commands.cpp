@@ -3,6 +3,7 @@
 #include "canvas/draw_canvas.h"
 #include "editor/example_folder.h"
 #include "model/chaos_game.h"
+#include "model/ifs_file.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
 #include "platform/safe_save.h"
@@ -11,9 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tamrek::editor {
 
@@ -52,8 +56,24 @@ void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) 
 
 platform::FileChooserRequest dataFileRequest(platform::FileChooserKind kind,
                                              const QString& initialName) {
-    return {kind, QString::fromUtf8(messages::DataFileFilter),
+    return {kind,
+            QString::fromUtf8(kind == platform::FileChooserKind::Open ? messages::LoadFileFilter
+                                                                      : messages::DataFileFilter),
             QString::fromUtf8(messages::DataFileExtension), initialName};
+}
+
+// The document name of a loaded entry: its name as a file name would take it, else the file's.
+QString entryDocumentName(const model::IfsEntry& entry, const QString& fileName) {
+    QString name = QString::fromStdString(entry.name);
+    for (QChar& c : name) {
+        if (c == u'/' || c.category() == QChar::Other_Control) {
+            c = u'_';
+        }
+    }
+    if (name.isEmpty() || name == u"." || name == u"..") {
+        return QFileInfo(fileName).completeBaseName();
+    }
+    return name;
 }
 
 } // namespace
@@ -180,6 +200,10 @@ void EditorCommands::loadFile(const QString& path) {
 }
 
 void EditorCommands::readFile(const QString& path, const QString& name) {
+    if (model::hasIfsExtension(name.toStdString())) {
+        readIfsFile(path, name);
+        return;
+    }
     Prompter& prompter = Prompter::current();
     EditHistory::Snapshot before = history_.snapshot();
     state_.fileName = name;
@@ -205,6 +229,93 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
     state_.changeCount = 0;
     history_.record(QString::fromUtf8(messages::LoadStepText), std::move(before), 0, true);
     history_.markSaved();
+}
+
+void EditorCommands::readIfsFile(const QString& path, const QString& name) {
+    Prompter& prompter = Prompter::current();
+    QWidget* owner = host_.dialogOwner();
+    const auto refuse = [&](const QString& text) {
+        prompter.showMessage(owner, text, MessageIcon::Error);
+    };
+    const std::optional<QByteArray> bytes = readDataFile(path);
+    if (!bytes) {
+        refuse(QString::fromUtf8(messages::LoadCannotOpen));
+        return;
+    }
+    const std::vector<model::IfsEntry> entries = model::readIfsFile(
+        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+        state_.set.count);
+    if (entries.empty()) {
+        refuse(QString::fromUtf8(messages::IfsNoEntry));
+        return;
+    }
+    std::size_t chosen = 0;
+    if (entries.size() > 1) {
+        QStringList items;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            items << QString::fromStdString(messages::ifsEntryItem(entries[i], i + 1));
+        }
+        // The entry that tamrek-render would draw comes selected.
+        const auto initial = static_cast<int>(model::firstPlaneEntry(entries) - entries.data());
+        const std::optional<int> item =
+            prompter.chooseItem(owner, QString::fromUtf8(messages::IfsChooserTitle),
+                                QString::fromUtf8(messages::IfsChooserLabel), items, initial);
+        if (!item || *item < 0 || *item >= items.size()) {
+            return;
+        }
+        chosen = static_cast<std::size_t>(*item);
+    }
+    const model::IfsEntry& entry = entries[chosen];
+    if (entry.problem != model::IfsProblem::None) {
+        refuse(QString::fromStdString(messages::ifsProblemMessage(entry)));
+        return;
+    }
+    EditHistory::Snapshot before = history_.snapshot();
+    const int read = model::loadIfsEntry(state_.set, entry);
+    state_.fileName = entryDocumentName(entry, name);
+    host_.selectFirstFormula();
+    state_.changeCount = 0;
+    history_.record(QString::fromUtf8(messages::LoadStepText), std::move(before), 0, true);
+    history_.markSaved();
+    QString text = QString::asprintf(messages::LoadDoneFormat, read);
+    if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
+        text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);
+    }
+    prompter.showMessage(owner, text, MessageIcon::Information);
+}
+
+void EditorCommands::exportIfs() {
+    host_.commitFocusedField();
+    Prompter& prompter = Prompter::current();
+    QWidget* owner = host_.dialogOwner();
+    if (state_.set.enabledCount() == 0) {
+        prompter.showMessage(owner, QString::fromUtf8(messages::NoEnabledTransformation),
+                             MessageIcon::Warning);
+        return;
+    }
+    QString entryName = makeDocumentName();
+    for (const char* extension : {messages::DataFileExtension, messages::IfsFileExtension}) {
+        if (entryName.endsWith(QString::fromUtf8(extension), Qt::CaseInsensitive)) {
+            entryName.chop(static_cast<qsizetype>(std::strlen(extension)));
+        }
+    }
+    const auto chosen = prompter.chooseFile(
+        owner, {platform::FileChooserKind::Save, QString::fromUtf8(messages::IfsFileFilter),
+                QString::fromUtf8(messages::IfsFileExtension),
+                entryName + QString::fromUtf8(messages::IfsFileExtension)});
+    if (!chosen) {
+        return;
+    }
+    std::ostringstream text;
+    const int written = model::writeIfsFile(state_.set, entryName.toStdString(), text);
+    const std::string bytes = text.str();
+    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes))) {
+        prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
+                             MessageIcon::Error);
+        return;
+    }
+    prompter.showMessage(owner, QString::asprintf(messages::IfsExportDoneFormat, written),
+                         MessageIcon::Information);
 }
 
 void EditorCommands::save() {

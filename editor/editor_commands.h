@@ -35,6 +35,9 @@ class EditorCommands {
     void loadFile(const QString& path);
     // The notice, then the save chooser.
     void save();
+    // The enabled maps as one entry of an .ifs file, named after the document, through the save
+    // chooser. The set and its change count stay as they are: the file keeps no colours.
+    void exportIfs();
     // Closes the main window unless the change prompt stops it.
     void exit();
 
@@ -49,6 +52,9 @@ class EditorCommands {
   private:
     // Every way of loading ends here: path to open, name to show and to save under.
     void readFile(const QString& path, const QString& name);
+    // An .ifs file: one entry of it, chosen from a list when it has several. Nothing changes
+    // when the file or the entry cannot be read.
+    void readIfsFile(const QString& path, const QString& name);
     void startRun();
 
     EditorState& state_;

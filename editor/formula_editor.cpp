@@ -147,6 +147,13 @@ void FormulaEditor::createActions() {
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::updateUndoActions);
     updateUndoActions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* beforeExport = new QAction(this);
+    beforeExport->setSeparator(true);
+    addAction(beforeExport);
+    auto* exportIfs = new QAction(QString::fromUtf8(messages::IfsExportMenuText), this);
+    exportIfs->setObjectName("exportIfsAction");
+    connect(exportIfs, &QAction::triggered, this, [this] { commands_.exportIfs(); });
+    addAction(exportIfs);
 
     // The title-bar menu belongs to the window manager here: the About entry is in the
     // window's context menu, and F1 opens it too.

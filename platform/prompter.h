@@ -62,6 +62,12 @@ class Prompter {
     virtual std::optional<ChosenFile> chooseFile(QWidget* owner,
                                                  const FileChooserRequest& request) = 0;
 
+    // A list to choose one item from, with OK and Cancel, the item at index initial selected
+    // when it opens: the index of the item chosen.
+    virtual std::optional<int> chooseItem(QWidget* owner, const QString& title,
+                                          const QString& label, const QStringList& items,
+                                          int initial) = 0;
+
     // The colour chooser with its custom colours, which last for the run.
     virtual std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) = 0;
 

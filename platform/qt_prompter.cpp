@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -127,6 +128,29 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
         withDefaultExtension(dialog.selectedFiles().first(), request.defaultExtension));
     folder_ = chosen.absolutePath();
     return ChosenFile{chosen.absoluteFilePath(), chosen.fileName()};
+}
+
+std::optional<int> QtPrompter::chooseItem(QWidget* owner, const QString& title,
+                                          const QString& label, const QStringList& items,
+                                          int initial) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (initial >= 0 && initial < items.size()) {
+        dialog.setTextValue(items[initial]);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    // The items are told apart by their text; callers make each one different.
+    const qsizetype index = items.indexOf(dialog.textValue());
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(index);
 }
 
 std::optional<model::Color> QtPrompter::chooseColor(QWidget* owner, model::Color initial) {

@@ -19,6 +19,8 @@ class QtPrompter final : public Prompter {
     MessageAnswer showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
     std::optional<ChosenFile> chooseFile(QWidget* owner,
                                          const FileChooserRequest& request) override;
+    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
+                                  const QStringList& items, int initial) override;
     std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) override;
     std::optional<PrintChoice> choosePrinter(QWidget* owner, const QString& documentName) override;
 

@@ -127,11 +127,6 @@ inline constexpr const char* IfsProbabilitiesIgnored =
 inline constexpr const char* IfsNoEntry =
     "データフォーマットエラー。\nファイルに IFS が見つかりませんでした。";
 
-// "「name」" for an entry, or a phrase for one without a name.
-inline std::string ifsEntryName(const model::IfsEntry& entry) {
-    return entry.name.empty() ? std::string("名前のない IFS") : "IFS「" + entry.name + "」";
-}
-
 // An item of the list of entries: its number, its name and its maps.
 inline std::string ifsEntryItem(const model::IfsEntry& entry, std::size_t number) {
     char maps[64];
@@ -173,7 +168,9 @@ inline std::string ifsProblemMessage(const model::IfsEntry& entry) {
         reason = counted;
         break;
     }
-    return ifsEntryName(entry) + "を読み込むことができません。\n" + reason;
+    const std::string subject =
+        entry.name.empty() ? std::string("名前のない IFS ") : "IFS「" + entry.name + "」";
+    return subject + "を読み込むことができません。\n" + reason;
 }
 
 // tamrek-render --entry NAME, when the file has no entry of that name.

@@ -86,6 +86,10 @@ class SleepProbe final : public platform::Prompter {
     chooseFile(QWidget* owner, const platform::FileChooserRequest& request) override {
         return inner_.chooseFile(owner, request);
     }
+    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
+                                  const QStringList& items, int initial) override {
+        return inner_.chooseItem(owner, title, label, items, initial);
+    }
     std::optional<Color> chooseColor(QWidget* owner, Color initial) override {
         return inner_.chooseColor(owner, initial);
     }

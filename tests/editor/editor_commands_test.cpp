@@ -29,10 +29,6 @@ using platform::FileChooserKind;
 using platform::MessageAnswer;
 using platform::MessageIcon;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 // Three maps: a red one, a white one and a blue one.
 const QByteArray ThreeMaps = "Tamrek:1.0\r\n3\r\n"
                              "ffff00\r\n0.500000 0.000000 0.000000 0.500000 0.000000 0.000000\r\n"
@@ -204,8 +200,8 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
     ASSERT_EQ(prompter.fileRequests().size(), 1u);
     const platform::FileChooserRequest& request = prompter.fileRequests()[0];
     EXPECT_EQ(request.kind, FileChooserKind::Open);
-    EXPECT_EQ(request.filter,
-              text("Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||"));
+    EXPECT_EQ(request.filter, text("Tamrek データファイル (*.tmk)|*.tmk|IFS ファイル (*.ifs)|*.ifs|"
+                                   "すべてのファイル (*.*)|*.*||"));
     EXPECT_EQ(request.defaultExtension, ".tmk");
     EXPECT_TRUE(request.initialName.isEmpty());
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -27,6 +28,14 @@ inline void PrintTo(const DevicePoint& p, std::ostream* out) {
 } // namespace tamrek::editor
 
 namespace tamrek::test {
+
+// A message of resources/messages.h as the prompter shows it.
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+inline QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 // The main window shown and active on the offscreen platform, with every dialog answered by
 // the scripted prompter and every run's parameters recorded instead of opening a canvas.

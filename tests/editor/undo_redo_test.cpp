@@ -24,10 +24,6 @@ QPoint point(editor::DevicePoint p) {
     return {p.x, p.y};
 }
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 // What the user edits of each map, comparable as a whole.
 struct MapFields {
     double a, b, c, d, e, f;
@@ -143,11 +139,13 @@ TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
     QAction* undoEntry = action("undoAction");
     QAction* redoEntry = action("redoAction");
     const QList<QAction*> menu = editor->actions();
-    ASSERT_EQ(menu.size(), 4);
+    ASSERT_EQ(menu.size(), 6);
     EXPECT_EQ(menu[0], undoEntry);
     EXPECT_EQ(menu[1], redoEntry);
     EXPECT_TRUE(menu[2]->isSeparator());
-    EXPECT_EQ(menu[3]->text(), text(messages::AboutMenuText));
+    EXPECT_EQ(menu[3]->text(), text(messages::IfsExportMenuText));
+    EXPECT_TRUE(menu[4]->isSeparator());
+    EXPECT_EQ(menu[5]->text(), text(messages::AboutMenuText));
 
     EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
     EXPECT_FALSE(undoEntry->isEnabled());

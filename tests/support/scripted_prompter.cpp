@@ -20,10 +20,12 @@ ScriptedPrompter::ScriptedPrompter()
 
 ScriptedPrompter::~ScriptedPrompter() {
     platform::Prompter::install(previous_);
-    if (!answers_.empty() || !files_.empty() || !colors_.empty() || !prints_.empty()) {
+    if (!answers_.empty() || !files_.empty() || !items_.empty() || !colors_.empty() ||
+        !prints_.empty()) {
         ADD_FAILURE() << "answers left unused: " << answers_.size() << " questions, "
-                      << files_.size() << " file choosers, " << colors_.size()
-                      << " colour choosers, " << prints_.size() << " print dialogs";
+                      << files_.size() << " file choosers, " << items_.size() << " lists, "
+                      << colors_.size() << " colour choosers, " << prints_.size()
+                      << " print dialogs";
     }
     if (waitCursorDepth_ != 0) {
         ADD_FAILURE() << "the wait cursor was left on (" << waitCursorDepth_ << ")";
@@ -44,6 +46,10 @@ void ScriptedPrompter::queueFileCancel() {
 
 void ScriptedPrompter::queueColor(model::Color color) {
     colors_.emplace_back(color);
+}
+
+void ScriptedPrompter::queueItem(std::optional<int> index) {
+    items_.push_back(index);
 }
 
 void ScriptedPrompter::queueColorCancel() {
@@ -73,6 +79,8 @@ QStringList ScriptedPrompter::messageTexts() const {
 void ScriptedPrompter::clearRecords() {
     messages_.clear();
     fileRequests_.clear();
+    itemRequests_.clear();
+    itemInitials_.clear();
     colorRequests_.clear();
     printDialogs_ = 0;
     printFiles_.clear();
@@ -114,6 +122,19 @@ ScriptedPrompter::chooseFile(QWidget*, const platform::FileChooserRequest& reque
         folder_ = chosen.absolutePath();
     }
     return platform::ChosenFile{chosen.absoluteFilePath(), chosen.fileName()};
+}
+
+std::optional<int> ScriptedPrompter::chooseItem(QWidget*, const QString&, const QString&,
+                                                const QStringList& items, int initial) {
+    itemRequests_.push_back(items);
+    itemInitials_.push_back(initial);
+    if (items_.empty()) {
+        ADD_FAILURE() << "a list without a queued answer";
+        return std::nullopt;
+    }
+    const std::optional<int> index = items_.front();
+    items_.pop_front();
+    return index;
 }
 
 std::optional<model::Color> ScriptedPrompter::chooseColor(QWidget*, model::Color initial) {

@@ -53,6 +53,8 @@ class ScriptedPrompter final : public platform::Prompter {
     // extension is appended when it has none.
     void queueFile(const QString& name);
     void queueFileCancel();
+    // The index of the item chosen from a list, or std::nullopt for Cancel.
+    void queueItem(std::optional<int> index);
     void queueColor(model::Color color);
     void queueColorCancel();
     void queuePrint(PrintAnswer answer = PrintAnswer());
@@ -69,6 +71,9 @@ class ScriptedPrompter final : public platform::Prompter {
     const std::vector<ShownMessage>& messages() const { return messages_; }
     QStringList messageTexts() const;
     const std::vector<platform::FileChooserRequest>& fileRequests() const { return fileRequests_; }
+    // The items of each list offered, in order.
+    const std::vector<QStringList>& itemRequests() const { return itemRequests_; }
+    const std::vector<int>& itemInitials() const { return itemInitials_; }
     const std::vector<model::Color>& colorRequests() const { return colorRequests_; }
     int printDialogs() const { return printDialogs_; }
     const QStringList& printFiles() const { return printFiles_; }
@@ -84,6 +89,8 @@ class ScriptedPrompter final : public platform::Prompter {
                                         platform::MessageIcon icon) override;
     std::optional<platform::ChosenFile>
     chooseFile(QWidget* owner, const platform::FileChooserRequest& request) override;
+    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
+                                  const QStringList& items, int initial) override;
     std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) override;
     std::optional<platform::PrintChoice> choosePrinter(QWidget* owner,
                                                        const QString& documentName) override;
@@ -106,12 +113,15 @@ class ScriptedPrompter final : public platform::Prompter {
 
     std::deque<platform::MessageAnswer> answers_;
     std::deque<std::optional<QString>> files_;
+    std::deque<std::optional<int>> items_;
     std::deque<std::optional<model::Color>> colors_;
     std::deque<std::optional<PrintAnswer>> prints_;
     std::vector<ClipboardStep> clipboardFailures_;
 
     std::vector<ShownMessage> messages_;
     std::vector<platform::FileChooserRequest> fileRequests_;
+    std::vector<QStringList> itemRequests_;
+    std::vector<int> itemInitials_;
     std::vector<model::Color> colorRequests_;
     int printDialogs_ = 0;
     QStringList printFiles_;
