@@ -111,10 +111,12 @@ void PointTrace::paintOverlay(QPainter& painter, const CanvasPicture& picture,
     int x = block.left();
     int y = block.top();
     const bool onScreen = toScreen(picture.view(), current_.x, current_.y, x, y);
-    int px = 0;
-    int py = 0;
+    int px = x;
+    int py = y;
+    const bool line =
+        onScreen && hasPrevious_ && toScreen(picture.view(), previous_.x, previous_.y, px, py);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (onScreen && hasPrevious_ && toScreen(picture.view(), previous_.x, previous_.y, px, py)) {
+    if (line) {
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(px + 0.5, py + 0.5), QPointF(x + 0.5, y + 0.5));
     }
@@ -125,7 +127,7 @@ void PointTrace::paintOverlay(QPainter& painter, const CanvasPicture& picture,
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    // The label beside the point, turned to the other side where the block ends.
+    // The label beside the point, away from the line, and turned where the block ends.
     const Label text = label(set);
     const QString gap = QStringLiteral("  ");
     const QFontMetrics metrics(painter.font());
@@ -134,13 +136,19 @@ void PointTrace::paintOverlay(QPainter& painter, const CanvasPicture& picture,
     const int width = numberWidth + mapWidth + metrics.horizontalAdvance(text.coordinates) + 8;
     const int height = metrics.height() + 4;
     constexpr int offset = 10;
-    int left = x + offset;
-    int top = y + offset;
+    const bool leftward = line && px > x;
+    const bool upward = line && py > y;
+    int left = leftward ? x - offset - width : x + offset;
+    int top = upward ? y - offset - height : y + offset;
     if (left + width > block.right() + 1) {
         left = x - offset - width;
+    } else if (left < block.left()) {
+        left = x + offset;
     }
     if (top + height > block.bottom() + 1) {
         top = y - offset - height;
+    } else if (top < block.top()) {
+        top = y + offset;
     }
     left = std::clamp(left, block.left(), std::max(block.left(), block.right() + 1 - width));
     top = std::clamp(top, block.top(), std::max(block.top(), block.bottom() + 1 - height));
