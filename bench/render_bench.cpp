@@ -1,7 +1,8 @@
 // tamrek-render's cost per point and pass, as a user runs it: the time of a 1,000,000-point
 // render of the Sierpinski triangle to PNG less that of a 2-point render (start-up, reading,
 // PNG encoding), over the two passes (bounds and drawing), fastest of several runs, beside the
-// latency floor measured in the same runs.
+// latency floor measured in the same runs. A run's time is the processor time of the process
+// (user and system), which the load of a shared machine disturbs far less than the wall clock.
 // Usage: tamrek_render_bench [runs]
 #include "bench/bench_sets.h"
 #include "bench/floor_timing.h"
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -42,14 +44,16 @@ double timeRender(const std::string& file, int lastPoint, const std::string& png
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     int status = 0;
+    rusage usage{};
     const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                     waitpid(pid, &status, 0) == pid;
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                     wait4(pid, &status, 0, &usage) == pid;
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
     posix_spawn_file_actions_destroy(&actions);
-    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? seconds(usage.ru_utime) + seconds(usage.ru_stime)
+               : -1.0;
 }
 
 } // namespace
