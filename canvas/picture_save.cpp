@@ -45,10 +45,11 @@ class CancellableDevice final : public QIODevice {
 };
 
 bool writePngUnlessCancelled(const QImage& image, const QString& path,
-                             const platform::TaskProgress* progress, QString* error) {
+                             platform::TaskProgress* progress, QString* error) {
     platform::SafeSave file(path);
     bool written = file.open();
     if (written && progress != nullptr) {
+        progress->reportUnmeasured();
         CancellableDevice device(file.device(), *progress);
         written = image.save(&device, "PNG") && !progress->cancelRequested();
     } else if (written) {

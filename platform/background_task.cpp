@@ -31,7 +31,13 @@ void runWithProgress(QWidget* owner, const QString& label, const QString& cancel
             dialog.accept();
             return;
         }
-        dialog.setValue(progress.permille());
+        const int permille = progress.permille();
+        if (permille == TaskProgress::Unmeasured) {
+            dialog.setRange(0, 0); // busy
+        } else {
+            dialog.setRange(0, 1000);
+            dialog.setValue(permille);
+        }
     });
 
     std::thread worker([&] {

@@ -11,10 +11,10 @@ class QWidget;
 namespace tamrek::platform {
 
 // Runs task on a worker thread of its own while a modal progress dialog over owner shows how
-// far it is (TaskProgress::report, in permille). The dialog's cancel button, Escape and its
-// close box ask the task to stop (TaskProgress::cancelRequested); the task decides what that
-// leaves behind. Events go on being handled meanwhile, so every window repaints. Returns once
-// the task has returned.
+// far it is (TaskProgress::report, in permille; a busy bar while it is unmeasured). The dialog's
+// cancel button, Escape and its close box ask the task to stop (TaskProgress::cancelRequested); the
+// task decides what that leaves behind. Events go on being handled meanwhile, so every window
+// repaints. Returns once the task has returned.
 void runWithProgress(QWidget* owner, const QString& label, const QString& cancelText,
                      const std::function<void(TaskProgress&)>& task);
 

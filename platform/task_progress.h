@@ -9,7 +9,11 @@ namespace tamrek::platform {
 class TaskProgress {
   public:
     void report(int permille) { permille_.store(permille, std::memory_order_relaxed); }
+    // A stretch of work that cannot say how far it is (an encoder, say).
+    void reportUnmeasured() { report(Unmeasured); }
     int permille() const { return permille_.load(std::memory_order_relaxed); }
+
+    static constexpr int Unmeasured = -1;
 
     void requestCancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelRequested() const { return cancelled_.load(std::memory_order_relaxed); }
