@@ -124,7 +124,9 @@ QImage newImage(int width, int height) {
     constexpr std::size_t HugePage = std::size_t{2} << 20;
     const auto bytesPerLine = static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(QRgb));
     const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
-    if (bytes >= 4 * HugePage &&
+    // Beyond the largest picture the program draws, QImage's own checks decide.
+    constexpr std::size_t Largest = std::size_t{1} << 31;
+    if (bytes >= 4 * HugePage && bytes <= Largest &&
         bytes / static_cast<std::size_t>(height) == static_cast<std::size_t>(bytesPerLine)) {
         const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
         if (void* memory = std::aligned_alloc(HugePage, rounded)) {
