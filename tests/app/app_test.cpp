@@ -206,8 +206,14 @@ TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Tamrek:1.0\r\n3\r\nff\r\n0.5 0 0 0.5 0 0\r\n"); // one map of three
     }
+    const QString ifs = folder.filePath("half.ifs");
+    {
+        QFile file(ifs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half { .5 0 0 .5 .25 .25 1 }\r\n");
+    }
     const QStringList files = {TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk", broken,
-                               folder.filePath("missing.tmk")};
+                               folder.filePath("missing.tmk"), ifs};
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         test::ScriptedPrompter prompter;
