@@ -34,10 +34,10 @@ class PointTrace {
 
     // What the overlay says of the last point plotted.
     struct Label {
-        QString number;        // "点 12"
-        QString map;           // "式 3", or "始点" for point 1
-        model::Color mapColor; // the map's colour (white for the start point)
-        QString coordinates;   // "(0.250000, 0.500000)"
+        QString number;                       // "点 12"
+        QString map;                          // "式 3", or "始点" for point 1
+        model::Color mapColor = model::White; // the map's colour (white for the start point)
+        QString coordinates;                  // "(0.250000, 0.500000)"
     };
     // Only while active and after a step.
     bool hasPoint() const { return active_ && point_ >= firstPoint_; }

@@ -237,7 +237,8 @@ double singularValueFunction(const SingularValues& v, double s) {
 template <class Sum> double rootOfSum(Sum sum) {
     double low = 0.0;
     double high = 1.0;
-    while (sum(high) > 1.0 && high < 1e6) {
+    // Maps that barely shrink give an s beyond any fixed limit; r < 1 ends the doubling.
+    while (sum(high) > 1.0 && std::isfinite(high)) {
         low = high;
         high *= 2.0;
     }

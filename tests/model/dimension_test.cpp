@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -215,6 +216,9 @@ TEST(MapDimension, KindAndValueByMaps) {
         {"self-affine, one axis shrunk more",
          makeSet({{0.5, 0, 0, 0.25, 0, 0}, {0.5, 0, 0, 0.25, 0.5, 0}, {0.5, 0, 0, 0.25, 0, 0.5}}),
          MapDimensionKind::Affinity, 1 + std::log(1.5) / std::log(4.0)},
+        {"barely shrinking",
+         makeSet({{1 - 1e-7, 0, 0, 1 - 1e-7, 0, 0}, {1 - 1e-7, 0, 0, 1 - 1e-7, 1, 0}}),
+         MapDimensionKind::Similarity, std::log(2.0) / -std::log(1 - 1e-7)},
         {"the identity does not contract", makeSet({{0.5, 0, 0, 0.5, 0, 0}, {1, 0, 0, 1, 0, 0}}),
          MapDimensionKind::NotContracting, 0.0},
         {"stretching one way", makeSet({{0.5, 0, 0, 0.5, 0, 0}, {1.2, 0, 0, 0.1, 0, 0}}),
@@ -225,7 +229,7 @@ TEST(MapDimension, KindAndValueByMaps) {
         SCOPED_TRACE(c.name);
         const MapDimension d = mapDimension(c.set);
         EXPECT_EQ(d.kind, c.kind);
-        EXPECT_NEAR(d.value, c.value, 1e-9);
+        EXPECT_NEAR(d.value, c.value, 1e-9 * std::max(1.0, c.value));
     }
 }
 
