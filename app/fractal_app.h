@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/qt_prompter.h"
+#include "platform/qt_waiting.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -28,6 +31,11 @@ class FractalApp : public QApplication {
     // The program speaks Japanese, so Qt's own dialogs (file chooser, colour chooser, print
     // dialog) do too, whatever the desktop's language.
     QTranslator qtTexts_;
+    // Qt's dialogs, clipboard, sleeps and cursor, current for the application's life.
+    platform::QtPrompter prompter_;
+    platform::QtWaiting waiting_;
+    platform::PrompterInstallation prompterInstalled_{prompter_};
+    platform::WaitingInstallation waitingInstalled_{waiting_};
 };
 
 } // namespace tamrek

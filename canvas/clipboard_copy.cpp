@@ -9,24 +9,23 @@ namespace tamrek::canvas {
 
 void copyToClipboard(const QImage& block, QWidget* owner) {
     platform::Prompter& prompter = platform::Prompter::current();
-    const auto fail = [&](const char* message) {
-        prompter.showMessage(owner, QString::fromUtf8(message), platform::MessageIcon::Error);
-    };
-    if (!prompter.openClipboard()) {
-        fail(messages::ClipboardCannotOpen);
+    const char* failure = nullptr;
+    switch (prompter.copyImage(block)) {
+    case platform::ClipboardResult::Copied:
         return;
+    case platform::ClipboardResult::CannotOpen:
+        failure = messages::ClipboardCannotOpen;
+        break;
+    case platform::ClipboardResult::CannotEmpty:
+        failure = messages::ClipboardCannotEmpty;
+        break;
+    case platform::ClipboardResult::CannotPut:
+        failure = messages::ClipboardCannotPut;
+        break;
     }
-    if (!prompter.emptyClipboard()) {
-        fail(messages::ClipboardCannotEmpty);
-        prompter.closeClipboard();
-        return;
+    if (failure != nullptr) {
+        prompter.showMessage(owner, QString::fromUtf8(failure), platform::MessageIcon::Error);
     }
-    if (!prompter.putClipboardImage(block)) {
-        fail(messages::ClipboardCannotPut);
-        prompter.closeClipboard();
-        return;
-    }
-    prompter.closeClipboard();
 }
 
 } // namespace tamrek::canvas

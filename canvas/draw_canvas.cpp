@@ -8,6 +8,7 @@
 #include "model/dimension.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 #include "resources/messages.h"
 
 #include "ui_draw_canvas.h"
@@ -78,7 +79,7 @@ class DrawCanvas::PassEvents {
             if (!shown) {
                 canvas_.showDrawingNow();
             }
-            platform::Prompter::current().sleep(static_cast<int>(delay_));
+            platform::Waiting::current().sleep(static_cast<int>(delay_));
             // The points plotted so far, this one included, set the points until the next sleep.
             const std::int64_t countdown = nextCountdown(i - firstPoint_ + 1);
             nextSleepAt_ = countdown == 0 ? Never : i + countdown;

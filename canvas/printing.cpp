@@ -4,6 +4,7 @@
 #include "model/number_text.h"
 #include "model/point_pass.h"
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 #include "resources/messages.h"
 
 #include <QProgressBar>

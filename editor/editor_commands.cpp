@@ -6,6 +6,7 @@
 #include "model/ifs_file.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 #include "platform/safe_save.h"
 #include "resources/messages.h"
 

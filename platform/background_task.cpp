@@ -1,6 +1,7 @@
 #include "platform/background_task.h"
 
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 
 #include <QProgressDialog>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/transformation_set.h"
+#include "platform/installation.h"
 #include "platform/printer_surface.h"
 
 #include <QImage>
@@ -38,21 +39,18 @@ struct ChosenFile {
     QString name; // without its folder
 };
 
+enum class ClipboardResult { Copied, CannotOpen, CannotEmpty, CannotPut };
+
 struct PrintChoice {
     std::unique_ptr<PrinterSurface> surface; // owns the printer; delete it when done
     DeviceSettings settings;
 };
 
-// Every dialog, message box, clipboard access, wait cursor and sleep of the program goes
-// through the current prompter: the Qt one in production, a scripted one in tests.
-class Prompter {
+// Every dialog, message box and clipboard access of the program goes through the current
+// prompter: the Qt one, which the application installs, or a scripted one in tests.
+class Prompter : public Installed<Prompter> {
   public:
     virtual ~Prompter() = default;
-
-    static Prompter& current();
-    // Makes a prompter current and returns the previous one; nullptr restores the Qt one.
-    // PrompterInstallation does this for a scope.
-    static Prompter* install(Prompter* prompter);
 
     // A modal message box over owner with the caption ApplicationTitle.
     virtual MessageAnswer showMessage(QWidget* owner, const QString& text, MessageIcon icon) = 0;
@@ -76,42 +74,11 @@ class Prompter {
     virtual std::optional<PrintChoice> choosePrinter(QWidget* owner,
                                                      const QString& documentName) = 0;
 
-    // The clipboard, Win32 style: each step reports whether it worked. After a successful
-    // put the clipboard holds its own copy of the image.
-    [[nodiscard]] virtual bool openClipboard() = 0;
-    [[nodiscard]] virtual bool emptyClipboard() = 0;
-    [[nodiscard]] virtual bool putClipboardImage(const QImage& image) = 0;
-    virtual bool closeClipboard() = 0;
-
-    // Nested calls are counted; WaitCursor does this for a scope.
-    virtual void beginWaitCursor() = 0;
-    virtual void endWaitCursor() = 0;
-
-    virtual void sleep(int milliseconds) = 0;
+    // Puts a copy of the image on the clipboard in place of what it held; the result says
+    // which step failed, if one did.
+    [[nodiscard]] virtual ClipboardResult copyImage(const QImage& image) = 0;
 };
 
-// Makes a prompter current for a scope.
-class PrompterInstallation {
-  public:
-    explicit PrompterInstallation(Prompter& prompter) : previous_(Prompter::install(&prompter)) {}
-    ~PrompterInstallation() { Prompter::install(previous_); }
-    PrompterInstallation(const PrompterInstallation&) = delete;
-    PrompterInstallation& operator=(const PrompterInstallation&) = delete;
-
-  private:
-    Prompter* previous_;
-};
-
-// The wait cursor for a scope, on the prompter that was current when it began.
-class WaitCursor {
-  public:
-    WaitCursor() : prompter_(Prompter::current()) { prompter_.beginWaitCursor(); }
-    ~WaitCursor() { prompter_.endWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    Prompter& prompter_;
-};
+using PrompterInstallation = Installation<Prompter>;
 
 } // namespace tamrek::platform

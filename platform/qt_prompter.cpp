@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QThread>
 #include <QUrl>
 
 namespace tamrek::platform {
@@ -204,48 +203,19 @@ std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner, const QStri
     return PrintChoice{std::make_unique<PrinterSurface>(std::move(printer)), settings};
 }
 
-bool QtPrompter::openClipboard() {
-    if (clipboardOpen_ || QGuiApplication::clipboard() == nullptr) {
-        return false;
-    }
-    clipboardOpen_ = true;
-    return true;
-}
-
-bool QtPrompter::emptyClipboard() {
-    if (!clipboardOpen_) {
-        return false;
-    }
-    QGuiApplication::clipboard()->clear();
-    return true;
-}
-
-bool QtPrompter::putClipboardImage(const QImage& image) {
-    if (!clipboardOpen_ || image.isNull()) {
-        return false;
-    }
+ClipboardResult QtPrompter::copyImage(const QImage& image) {
     QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return ClipboardResult::CannotOpen;
+    }
+    clipboard->clear();
+    if (image.isNull()) {
+        return ClipboardResult::CannotPut;
+    }
     clipboard->setImage(image);
     const QMimeData* data = clipboard->mimeData();
-    return data != nullptr && data->hasImage();
-}
-
-bool QtPrompter::closeClipboard() {
-    return std::exchange(clipboardOpen_, false);
-}
-
-void QtPrompter::beginWaitCursor() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void QtPrompter::endWaitCursor() {
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void QtPrompter::sleep(int milliseconds) {
-    if (milliseconds > 0) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-    }
+    return data != nullptr && data->hasImage() ? ClipboardResult::Copied
+                                               : ClipboardResult::CannotPut;
 }
 
 } // namespace tamrek::platform

@@ -24,20 +24,12 @@ class QtPrompter final : public Prompter {
     std::optional<model::Color> chooseColor(QWidget* owner, model::Color initial) override;
     std::optional<PrintChoice> choosePrinter(QWidget* owner, const QString& documentName) override;
 
-    bool openClipboard() override;
-    bool emptyClipboard() override;
-    bool putClipboardImage(const QImage& image) override;
-    bool closeClipboard() override;
-
-    void beginWaitCursor() override;
-    void endWaitCursor() override;
-    void sleep(int milliseconds) override;
+    ClipboardResult copyImage(const QImage& image) override;
 
   private:
     QString folder_;             // the choosers' folder, for the run
     QStringList chooserHistory_; // the folders visited in the choosers, for the run
     std::array<model::Color, 16> customColors_;
-    bool clipboardOpen_ = false;
 
     // The last confirmed print settings, offered again by the next print dialog.
     bool printedBefore_ = false;

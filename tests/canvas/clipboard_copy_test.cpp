@@ -12,7 +12,7 @@
 namespace tamrek::canvas {
 namespace {
 
-using test::ClipboardStep;
+using platform::ClipboardResult;
 
 // A backing image as a canvas keeps it, (right + 10) x (bottom + 10), with a different colour
 // in every pixel so that any shift of the block shows.
@@ -43,10 +43,7 @@ class CopyCommand : public ::testing::Test {
 TEST_F(CopyCommand, PutsTheDrawingBlockOnTheClipboard) {
     copyToClipboard(drawingBlock(backing, view), &owner);
     EXPECT_TRUE(prompter.messages().empty());
-    EXPECT_EQ(prompter.clipboardSteps(),
-              (std::vector<ClipboardStep>{ClipboardStep::Open, ClipboardStep::Empty,
-                                          ClipboardStep::Put, ClipboardStep::Close}));
-    EXPECT_FALSE(prompter.clipboardOpen());
+    EXPECT_EQ(prompter.clipboardCopies(), 1);
     const QImage& copy = prompter.clipboardImage();
     ASSERT_EQ(copy.size(), QSize(40, 30)); // (right - left) x (bottom - top)
     for (int y = 0; y < copy.height(); ++y) {
@@ -59,23 +56,20 @@ TEST_F(CopyCommand, PutsTheDrawingBlockOnTheClipboard) {
 
 TEST_F(CopyCommand, EachRefusedStepIsReported) {
     struct Case {
-        ClipboardStep failing;
+        ClipboardResult failing;
         const char* message;
-        std::vector<ClipboardStep> steps; // the clipboard is closed again once it was opened
     };
-    using enum ClipboardStep;
     const Case cases[] = {
-        {Open, messages::ClipboardCannotOpen, {Open}},
-        {Empty, messages::ClipboardCannotEmpty, {Open, Empty, Close}},
-        {Put, messages::ClipboardCannotPut, {Open, Empty, Put, Close}},
+        {ClipboardResult::CannotOpen, messages::ClipboardCannotOpen},
+        {ClipboardResult::CannotEmpty, messages::ClipboardCannotEmpty},
+        {ClipboardResult::CannotPut, messages::ClipboardCannotPut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         prompter.clearRecords();
         prompter.failClipboard(c.failing);
         copyToClipboard(drawingBlock(backing, view), &owner);
-        EXPECT_EQ(prompter.clipboardSteps(), c.steps);
-        EXPECT_FALSE(prompter.clipboardOpen());
+        EXPECT_EQ(prompter.clipboardCopies(), 1);
         ASSERT_EQ(prompter.messages().size(), 1u);
         EXPECT_EQ(prompter.messages()[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(prompter.messages()[0].icon, platform::MessageIcon::Error);

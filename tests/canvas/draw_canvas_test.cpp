@@ -72,48 +72,6 @@ model::TransformationSet lineSet() {
     return set;
 }
 
-// Records what the canvas shows at each sleep, then lets the scripted prompter record it.
-class SleepProbe final : public platform::Prompter {
-  public:
-    SleepProbe(ScriptedPrompter& inner, std::function<void()> onSleep)
-        : inner_(inner), onSleep_(std::move(onSleep)) {}
-
-    platform::MessageAnswer showMessage(QWidget* owner, const QString& text,
-                                        platform::MessageIcon icon) override {
-        return inner_.showMessage(owner, text, icon);
-    }
-    std::optional<platform::ChosenFile>
-    chooseFile(QWidget* owner, const platform::FileChooserRequest& request) override {
-        return inner_.chooseFile(owner, request);
-    }
-    std::optional<int> chooseItem(QWidget* owner, const QString& title, const QString& label,
-                                  const QStringList& items, int initial) override {
-        return inner_.chooseItem(owner, title, label, items, initial);
-    }
-    std::optional<Color> chooseColor(QWidget* owner, Color initial) override {
-        return inner_.chooseColor(owner, initial);
-    }
-    std::optional<platform::PrintChoice> choosePrinter(QWidget* owner,
-                                                       const QString& documentName) override {
-        return inner_.choosePrinter(owner, documentName);
-    }
-    bool openClipboard() override { return inner_.openClipboard(); }
-    bool emptyClipboard() override { return inner_.emptyClipboard(); }
-    bool putClipboardImage(const QImage& image) override { return inner_.putClipboardImage(image); }
-    bool closeClipboard() override { return inner_.closeClipboard(); }
-    void beginWaitCursor() override { inner_.beginWaitCursor(); }
-    void endWaitCursor() override { inner_.endWaitCursor(); }
-    void sleep(int milliseconds) override {
-        onSleep_();
-        inner_.sleep(milliseconds);
-    }
-
-  private:
-    ScriptedPrompter& inner_;
-    std::function<void()> onSleep_;
-    platform::PrompterInstallation installation_{*this};
-};
-
 // Calls `onPaint` at each paint of the canvas's drawing area, before the canvas paints it.
 class PaintProbe final : public QObject {
   public:
@@ -316,7 +274,7 @@ TEST_F(DrawCanvasTest, SleepsBeforeTheFirstFiftyPointsAndThenEverMoreRarely) {
     PaintProbe paints(canvas,
                       [&] { pointsPainted = countOtherThan(shownBlock(canvas), Background); });
     std::vector<SleepRecord> records;
-    SleepProbe probe(prompter, [&] {
+    prompter.setSleepHook([&] {
         // The window shows every point plotted so far.
         EXPECT_EQ(pointsPainted, countOtherThan(shownBlock(canvas), Background));
         records.push_back({countOtherThan(shownBlock(canvas), Background),
@@ -368,7 +326,7 @@ TEST_F(DrawCanvasTest, AMillionPointsSleep127TimesTheLastBeforeTheLastPoint) {
     model::TransformationSet set = model::testing::sierpinski();
     DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000000}));
     std::vector<int> progress;
-    SleepProbe probe(prompter, [&] { progress.push_back(progressBar(canvas)->value()); });
+    prompter.setSleepHook([&] { progress.push_back(progressBar(canvas)->value()); });
     speedSlider(canvas)->setValue(1);
     canvas.redraw();
     EXPECT_EQ(prompter.sleeps(), std::vector<int>(127, 2));

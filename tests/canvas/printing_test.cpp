@@ -1,6 +1,7 @@
 #include "canvas/printing.h"
 #include "model/point_pass.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_waiting.h"
 #include "recording_device.h"
 #include "resources/messages.h"
 #include "support/next_modal.h"
@@ -246,6 +247,8 @@ TEST_F(PrintedPage, AHugeCoefficientIsPrintedWithAllItsDigits) {
 TEST_F(PrintedPage, ALandscapePageChosenInThePrintDialogHasNoText) {
     platform::QtPrompter prompter;
     const platform::PrompterInstallation installed(prompter);
+    platform::QtWaiting waiting;
+    const platform::WaitingInstallation waitingInstalled(waiting);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("fern.pdf"));
     test::NextModal<QPrintDialog> next([&](QPrintDialog& dialog) {

@@ -1,6 +1,7 @@
 #include "platform/file_filter.h"
 #include "platform/prompter.h"
 #include "platform/qt_prompter.h"
+#include "platform/qt_waiting.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 #include "support/windowing_printers.h"
@@ -327,27 +328,20 @@ TEST(QtPrompter, PrintDialogChoosesPaperAndOrientationAndProposesTheDocumentsFil
     EXPECT_EQ(second->settings, (DeviceSettings{2, 1480, 2100}));
 }
 
-TEST(QtPrompter, ClipboardStepsReportFailureAndPutTheImage) {
+TEST(QtPrompter, CopyingAnImagePutsItOnTheClipboard) {
     QtPrompter prompter;
     QImage image(7, 5, QImage::Format_RGB32);
     image.fill(qRgb(10, 200, 30));
-    EXPECT_FALSE(prompter.emptyClipboard()); // not open
-    EXPECT_FALSE(prompter.putClipboardImage(image));
-    ASSERT_TRUE(prompter.openClipboard());
-    EXPECT_FALSE(prompter.openClipboard()); // held open
-    EXPECT_TRUE(prompter.emptyClipboard());
-    EXPECT_FALSE(prompter.putClipboardImage(QImage()));
-    EXPECT_TRUE(prompter.putClipboardImage(image));
-    EXPECT_TRUE(prompter.closeClipboard());
-    EXPECT_FALSE(prompter.closeClipboard());
+    EXPECT_EQ(prompter.copyImage(QImage()), ClipboardResult::CannotPut);
+    EXPECT_EQ(prompter.copyImage(image), ClipboardResult::Copied);
     const QImage pasted =
         QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(pasted, image);
 }
 
-TEST(QtPrompter, WaitCursorIsScopedAndNests) {
-    QtPrompter prompter;
-    PrompterInstallation installation(prompter);
+TEST(QtWaiting, WaitCursorIsScopedAndNests) {
+    QtWaiting waiting;
+    WaitingInstallation installation(waiting);
     {
         WaitCursor outer;
         {
@@ -366,24 +360,33 @@ TEST(QtPrompter, WaitCursorIsScopedAndNests) {
 namespace tamrek::test {
 namespace {
 
+using platform::ClipboardResult;
 using platform::FileChooserKind;
 using platform::FileChooserRequest;
 using platform::MessageAnswer;
 using platform::MessageIcon;
 using platform::Prompter;
+using platform::Waiting;
 
-TEST(ScriptedPrompter, IsCurrentForItsScope) {
-    Prompter& before = Prompter::current();
+TEST(ScriptedPrompter, IsCurrentForItsScopeAndSoAreItsWaits) {
+    platform::QtPrompter qtPrompter;
+    const platform::PrompterInstallation prompterInstalled(qtPrompter);
+    platform::QtWaiting qtWaiting;
+    const platform::WaitingInstallation waitingInstalled(qtWaiting);
     {
         ScriptedPrompter outer;
         EXPECT_EQ(&Prompter::current(), &outer);
+        EXPECT_EQ(&Waiting::current(), &outer);
         {
             ScriptedPrompter inner;
             EXPECT_EQ(&Prompter::current(), &inner);
+            EXPECT_EQ(&Waiting::current(), &inner);
         }
         EXPECT_EQ(&Prompter::current(), &outer);
+        EXPECT_EQ(&Waiting::current(), &outer);
     }
-    EXPECT_EQ(&Prompter::current(), &before);
+    EXPECT_EQ(&Prompter::current(), &qtPrompter);
+    EXPECT_EQ(&Waiting::current(), &qtWaiting);
 }
 
 TEST(ScriptedPrompter, RecordsMessagesAndAnswersQuestionsInOrder) {
@@ -485,40 +488,26 @@ TEST(ScriptedPrompter, PrintFailuresCanBeInjected) {
     EXPECT_FALSE(QFile::exists(prompter.printFiles()[1]));
 }
 
-TEST(ScriptedPrompter, ClipboardKeepsItsContentsUntilAStepSucceeds) {
+TEST(ScriptedPrompter, ClipboardKeepsItsContentsUntilACopyEmptiesIt) {
     ScriptedPrompter prompter;
     QImage first(3, 2, QImage::Format_RGB32);
     first.fill(Qt::red);
     QImage second(4, 4, QImage::Format_RGB32);
     second.fill(Qt::blue);
 
-    ASSERT_TRUE(prompter.openClipboard());
-    ASSERT_TRUE(prompter.emptyClipboard());
-    ASSERT_TRUE(prompter.putClipboardImage(first));
-    ASSERT_TRUE(prompter.closeClipboard());
-
-    prompter.failClipboard(ClipboardStep::Open);
-    EXPECT_FALSE(prompter.openClipboard());
+    ASSERT_EQ(prompter.copyImage(first), ClipboardResult::Copied);
     EXPECT_EQ(prompter.clipboardImage(), first);
-
-    prompter.failClipboard(ClipboardStep::Empty);
-    ASSERT_TRUE(prompter.openClipboard());
-    EXPECT_FALSE(prompter.emptyClipboard());
-    EXPECT_TRUE(prompter.closeClipboard());
-    EXPECT_EQ(prompter.clipboardImage(), first);
-
-    prompter.failClipboard(ClipboardStep::Put);
-    ASSERT_TRUE(prompter.openClipboard());
-    EXPECT_TRUE(prompter.emptyClipboard());
-    EXPECT_FALSE(prompter.putClipboardImage(second));
-    EXPECT_TRUE(prompter.closeClipboard());
+    for (ClipboardResult failure : {ClipboardResult::CannotOpen, ClipboardResult::CannotEmpty}) {
+        prompter.failClipboard(failure);
+        EXPECT_EQ(prompter.copyImage(second), failure);
+        EXPECT_EQ(prompter.clipboardImage(), first);
+    }
+    prompter.failClipboard(ClipboardResult::CannotPut);
+    EXPECT_EQ(prompter.copyImage(second), ClipboardResult::CannotPut);
     EXPECT_TRUE(prompter.clipboardImage().isNull()); // emptied
-
-    ASSERT_TRUE(prompter.openClipboard());
-    ASSERT_TRUE(prompter.putClipboardImage(second));
-    ASSERT_TRUE(prompter.closeClipboard());
+    EXPECT_EQ(prompter.copyImage(second), ClipboardResult::Copied);
     EXPECT_EQ(prompter.clipboardImage(), second);
-    EXPECT_EQ(prompter.clipboardSteps().front(), ClipboardStep::Open);
+    EXPECT_EQ(prompter.clipboardCopies(), 5);
 }
 
 TEST(ScriptedPrompter, RecordsSleepsAndWaitCursors) {
@@ -526,8 +515,8 @@ TEST(ScriptedPrompter, RecordsSleepsAndWaitCursors) {
     {
         platform::WaitCursor busy;
         EXPECT_EQ(prompter.waitCursorDepth(), 1);
-        Prompter::current().sleep(25);
-        Prompter::current().sleep(0);
+        Waiting::current().sleep(25);
+        Waiting::current().sleep(0);
     }
     EXPECT_EQ(prompter.waitCursorDepth(), 0);
     EXPECT_EQ(prompter.waitCursorCount(), 1);

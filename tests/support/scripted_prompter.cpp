@@ -7,7 +7,6 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace tamrek::test {
@@ -16,10 +15,12 @@ using platform::MessageAnswer;
 using platform::MessageIcon;
 
 ScriptedPrompter::ScriptedPrompter()
-    : previous_(platform::Prompter::install(this)), folder_(temporary_.path()) {}
+    : previous_(platform::Prompter::install(this)),
+      previousWaiting_(platform::Waiting::install(this)), folder_(temporary_.path()) {}
 
 ScriptedPrompter::~ScriptedPrompter() {
     platform::Prompter::install(previous_);
+    platform::Waiting::install(previousWaiting_);
     if (!answers_.empty() || !files_.empty() || !items_.empty() || !colors_.empty() ||
         !prints_.empty()) {
         ADD_FAILURE() << "answers left unused: " << answers_.size() << " questions, "
@@ -64,8 +65,8 @@ void ScriptedPrompter::queuePrintCancel() {
     prints_.emplace_back(std::nullopt);
 }
 
-void ScriptedPrompter::failClipboard(ClipboardStep step) {
-    clipboardFailures_.push_back(step);
+void ScriptedPrompter::failClipboard(platform::ClipboardResult failure) {
+    clipboardFailures_.push_back(failure);
 }
 
 QStringList ScriptedPrompter::messageTexts() const {
@@ -86,7 +87,7 @@ void ScriptedPrompter::clearRecords() {
     printFiles_.clear();
     sleeps_.clear();
     waitCursorCount_ = 0;
-    clipboardSteps_.clear();
+    clipboardCopies_ = 0;
 }
 
 MessageAnswer ScriptedPrompter::showMessage(QWidget* owner, const QString& text, MessageIcon icon) {
@@ -181,46 +182,22 @@ std::optional<platform::PrintChoice> ScriptedPrompter::choosePrinter(QWidget*, c
     return platform::PrintChoice{std::move(surface), settings};
 }
 
-bool ScriptedPrompter::clipboardStepFails(ClipboardStep step) {
-    clipboardSteps_.push_back(step);
-    const auto failure = std::find(clipboardFailures_.begin(), clipboardFailures_.end(), step);
-    if (failure == clipboardFailures_.end()) {
-        return false;
+// As the clipboard of the platform does it: a failure to open leaves it as it was; once
+// emptied, a failure to put leaves it empty.
+platform::ClipboardResult ScriptedPrompter::copyImage(const QImage& image) {
+    using platform::ClipboardResult;
+    ++clipboardCopies_;
+    ClipboardResult result = image.isNull() ? ClipboardResult::CannotPut : ClipboardResult::Copied;
+    if (!clipboardFailures_.empty()) {
+        result = clipboardFailures_.front();
+        clipboardFailures_.pop_front();
     }
-    clipboardFailures_.erase(failure);
-    return true;
-}
-
-bool ScriptedPrompter::openClipboard() {
-    if (clipboardStepFails(ClipboardStep::Open) || clipboardOpen_) {
-        return false;
+    if (result == ClipboardResult::Copied) {
+        clipboardImage_ = image.copy();
+    } else if (result == ClipboardResult::CannotPut) {
+        clipboardImage_ = QImage();
     }
-    clipboardOpen_ = true;
-    return true;
-}
-
-bool ScriptedPrompter::emptyClipboard() {
-    if (clipboardStepFails(ClipboardStep::Empty) || !clipboardOpen_) {
-        return false;
-    }
-    clipboardImage_ = QImage();
-    return true;
-}
-
-bool ScriptedPrompter::putClipboardImage(const QImage& image) {
-    if (clipboardStepFails(ClipboardStep::Put) || !clipboardOpen_ || image.isNull()) {
-        return false;
-    }
-    clipboardImage_ = image.copy();
-    return true;
-}
-
-bool ScriptedPrompter::closeClipboard() {
-    if (clipboardStepFails(ClipboardStep::Close) || !clipboardOpen_) {
-        return false;
-    }
-    clipboardOpen_ = false;
-    return true;
+    return result;
 }
 
 void ScriptedPrompter::beginWaitCursor() {
@@ -237,6 +214,9 @@ void ScriptedPrompter::endWaitCursor() {
 }
 
 void ScriptedPrompter::sleep(int milliseconds) {
+    if (sleepHook_) {
+        sleepHook_();
+    }
     sleeps_.push_back(milliseconds);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,13 +38,11 @@ struct PrintAnswer {
     bool failStartPage = false;
 };
 
-enum class ClipboardStep { Open, Empty, Put, Close };
-
 // Answers every dialog from queues filled by the test, records what was shown, and records
-// sleeps instead of sleeping. It is the current prompter from its construction to its
-// destruction. A dialog without a queued answer, and an answer left unused at the end, fail
-// the test.
-class ScriptedPrompter final : public platform::Prompter {
+// sleeps and wait cursors instead of waiting. It is the current prompter and waiting from its
+// construction to its destruction. A dialog without a queued answer, and an answer left unused
+// at the end, fail the test.
+class ScriptedPrompter final : public platform::Prompter, public platform::Waiting {
   public:
     ScriptedPrompter();
     ~ScriptedPrompter() override;
@@ -59,8 +59,10 @@ class ScriptedPrompter final : public platform::Prompter {
     void queueColorCancel();
     void queuePrint(PrintAnswer answer = PrintAnswer());
     void queuePrintCancel();
-    // The next such step fails.
-    void failClipboard(ClipboardStep step);
+    // The next copy to the clipboard fails so.
+    void failClipboard(platform::ClipboardResult failure);
+    // Called at each sleep, before it is recorded.
+    void setSleepHook(std::function<void()> hook) { sleepHook_ = std::move(hook); }
 
     // The choosers' folder: a temporary one of this prompter's at first; afterwards the folder
     // of the last chosen file that exists.
@@ -80,9 +82,8 @@ class ScriptedPrompter final : public platform::Prompter {
     const std::vector<int>& sleeps() const { return sleeps_; }
     int waitCursorDepth() const { return waitCursorDepth_; }
     int waitCursorCount() const { return waitCursorCount_; }
-    const std::vector<ClipboardStep>& clipboardSteps() const { return clipboardSteps_; }
+    int clipboardCopies() const { return clipboardCopies_; }
     const QImage& clipboardImage() const { return clipboardImage_; }
-    bool clipboardOpen() const { return clipboardOpen_; }
     void clearRecords();
 
     platform::MessageAnswer showMessage(QWidget* owner, const QString& text,
@@ -95,19 +96,15 @@ class ScriptedPrompter final : public platform::Prompter {
     std::optional<platform::PrintChoice> choosePrinter(QWidget* owner,
                                                        const QString& documentName) override;
 
-    bool openClipboard() override;
-    bool emptyClipboard() override;
-    bool putClipboardImage(const QImage& image) override;
-    bool closeClipboard() override;
+    platform::ClipboardResult copyImage(const QImage& image) override;
 
     void beginWaitCursor() override;
     void endWaitCursor() override;
     void sleep(int milliseconds) override;
 
   private:
-    bool clipboardStepFails(ClipboardStep step);
-
     platform::Prompter* previous_;
+    platform::Waiting* previousWaiting_;
     QTemporaryDir temporary_;
     QString folder_;
 
@@ -116,7 +113,8 @@ class ScriptedPrompter final : public platform::Prompter {
     std::deque<std::optional<int>> items_;
     std::deque<std::optional<model::Color>> colors_;
     std::deque<std::optional<PrintAnswer>> prints_;
-    std::vector<ClipboardStep> clipboardFailures_;
+    std::deque<platform::ClipboardResult> clipboardFailures_;
+    std::function<void()> sleepHook_;
 
     std::vector<ShownMessage> messages_;
     std::vector<platform::FileChooserRequest> fileRequests_;
@@ -128,8 +126,7 @@ class ScriptedPrompter final : public platform::Prompter {
     std::vector<int> sleeps_;
     int waitCursorDepth_ = 0;
     int waitCursorCount_ = 0;
-    std::vector<ClipboardStep> clipboardSteps_;
-    bool clipboardOpen_ = false;
+    int clipboardCopies_ = 0;
     QImage clipboardImage_;
 };
 
