@@ -2,6 +2,7 @@
 #include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
 #include "platform/pixel_color.h"
+#include "platform/qt_prompter.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -77,6 +78,8 @@ TEST(ClipboardOnX11, AnotherProgramReadsTheCopiedBlockAfterTheCanvasHasGone) {
     char platformName[] = "xcb";
     char* argv[] = {name, option, platformName, nullptr};
     QApplication app(argc, argv);
+    platform::QtPrompter prompter; // the program's own clipboard
+    const platform::PrompterInstallation installed(prompter);
 
     ViewMapping view;
     view.left = 4;
