@@ -238,14 +238,21 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name) {
     const auto refuse = [&](const QString& text) {
         prompter.showMessage(owner, text, MessageIcon::Error);
     };
-    const std::optional<QByteArray> bytes = readDataFile(path);
-    if (!bytes) {
+    std::optional<std::vector<model::IfsEntry>> fileEntries;
+    {
+        // A large file of numbers takes a second or two.
+        const platform::WaitCursor wait;
+        if (const std::optional<QByteArray> bytes = readDataFile(path)) {
+            fileEntries = model::readIfsFile(
+                std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+                state_.set.count);
+        }
+    }
+    if (!fileEntries) {
         refuse(QString::fromUtf8(messages::LoadCannotOpen));
         return;
     }
-    const std::vector<model::IfsEntry> entries = model::readIfsFile(
-        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
-        state_.set.count);
+    const std::vector<model::IfsEntry>& entries = *fileEntries;
     if (entries.empty()) {
         refuse(QString::fromUtf8(messages::IfsNoEntry));
         return;
