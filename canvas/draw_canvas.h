@@ -35,7 +35,6 @@ class DrawCanvas : public QDialog {
     // The backing image in the window's client pixels, (right + 10) x (bottom + 10), its view
     // mapping and the drawing block that paint shows and copy hands out.
     const canvas::CanvasPicture& picture() const { return *picture_; }
-    bool largePoints() const { return largePoints_; }
     // The point-by-point trace: its overlay is painted on the window only, never on the picture.
     const canvas::PointTrace& trace() const { return trace_; }
 

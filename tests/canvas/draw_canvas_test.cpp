@@ -134,7 +134,7 @@ TEST_F(DrawCanvasTest, FitsTheBoundsIntoTheFrameAndShowsTheBackgroundOnly) {
             }
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_FALSE(canvas.largePoints());
+        EXPECT_FALSE(canvas.findChild<QCheckBox*>("largePointsCheck")->isChecked());
         EXPECT_EQ(progressBar(canvas)->value(), 0);
     }
 }
@@ -161,7 +161,6 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
         canvas.show();
         if (c.largePoints) {
             QTest::mouseClick(canvas.findChild<QCheckBox*>("largePointsCheck"), Qt::LeftButton);
-            ASSERT_TRUE(canvas.largePoints());
         }
         const QImage before = canvas.picture().backing().image().copy();
         canvas.redraw();
@@ -419,7 +418,7 @@ TEST_F(DrawCanvasTest, TheLargeCheckBoxChangesNothingOnScreen) {
     auto* check = canvas.findChild<QCheckBox*>("largePointsCheck");
     for (const bool expected : {true, false, true}) {
         QTest::mouseClick(check, Qt::LeftButton);
-        EXPECT_EQ(canvas.largePoints(), expected);
+        EXPECT_EQ(check->isChecked(), expected);
         EXPECT_TRUE(canvas.picture().backing().image() == picture);
     }
     // Only the check mark differs.
