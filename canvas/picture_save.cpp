@@ -2,6 +2,7 @@
 
 #include "canvas/large_picture_dialog.h"
 #include "canvas/run_picture.h"
+#include "model/random_source.h"
 #include "platform/background_task.h"
 #include "platform/prompter.h"
 #include "platform/safe_save.h"
@@ -111,6 +112,10 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
         run.unitFrame != 0,     largePoints, size.width, size.height};
     enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
     Result result = Result::Saved;
+    // The passes leave the process-wide random source where they end; the save puts it back,
+    // so that it changes nothing of the run. Meanwhile the modal dialog keeps the windows from
+    // running a pass of their own.
+    const model::RandomSource random = model::randomSource();
     platform::runWithProgress(
         owner, QString::fromUtf8(messages::LargePictureProgress),
         QString::fromUtf8(messages::LargePictureCancel), [&](platform::TaskProgress& progress) {
@@ -125,6 +130,7 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
                 result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
             }
         });
+    model::randomSource() = random;
     switch (result) {
     case Result::Saved:
         break;
