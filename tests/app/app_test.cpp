@@ -166,6 +166,8 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
     FormulaEditor editor(0);
     FractalApp::prepareMainWindow(editor);
     EXPECT_FALSE(editor.windowIcon().isNull());
+    // The installed desktop entry's name, by which Wayland compositors find the window's icon.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.tamrek.Tamrek");
     editor.show();
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
