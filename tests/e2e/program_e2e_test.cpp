@@ -171,6 +171,17 @@ std::optional<DrawingArea> canvasDrawingArea(QSize window) {
     return DrawingArea{{left + 1, top + 1}, {right - left, bottom - top}};
 }
 
+// Pixels that are not black.
+int litPixels(const QImage& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            lit += qGray(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
 // Pixels of `expected` that `shown` has otherwise, with expected's (0, 0) at origin. The last
 // two columns and rows of the block lie under the frame's own line and edge.
 int differingPixels(const QImage& shown, const QImage& expected, QPoint origin) {
@@ -246,13 +257,7 @@ class ProgramTest : public ::testing::Test {
         }
         const QImage expected = QImage(rendered).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(expected.size(), area->rectangle);
-        int lit = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                lit += qGray(expected.pixel(x, y)) > 0 ? 1 : 0;
-            }
-        }
-        EXPECT_GT(lit, 5000); // the attractor, not an empty picture
+        EXPECT_GT(litPixels(expected), 5000); // the attractor, not an empty picture
 
         // The drawing takes a moment: the screen shows the whole picture once it has finished.
         QImage shown;
@@ -274,6 +279,40 @@ class ProgramTest : public ::testing::Test {
         }
 
         return expected;
+    }
+
+    // Starts tamrek on the file of its command line, answers the load message and runs the set
+    // with Enter: the main window and the canvas (empty names when one did not come).
+    std::pair<QString, QString> runFile(const QString& file) {
+        if (start({file}).isEmpty()) {
+            return {};
+        }
+        // The main window, and over it the load message ("4 個の…"), both named by the program.
+        QStringList windows;
+        QElapsedTimer clock;
+        clock.start();
+        while (windows.size() < 2 && clock.elapsed() < 20000) {
+            pause(100);
+            windows = visibleWindows(QStringLiteral("^Tamrek$"));
+        }
+        if (windows.size() != 2) {
+            ADD_FAILURE() << "no load message over the main window";
+            return {};
+        }
+        pause(300);
+        const auto area = [](QSize size) { return size.width() * size.height(); };
+        if (area(windowSize(windows[0])) < area(windowSize(windows[1]))) {
+            windows.swapItemsAt(0, 1);
+        }
+        const QString main = windows[0];
+        keys(windows[1], {QStringLiteral("Return")});
+        waitUntilGone(windows[1], QStringLiteral("^Tamrek$"));
+        keys(main, {QStringLiteral("Return")});
+        const QString canvas = waitForWindow(QStringLiteral("^Tamrek 描画キャンバス$"));
+        if (canvas.isEmpty()) {
+            ADD_FAILURE() << "no canvas";
+        }
+        return {main, canvas};
     }
 
     bool running() const { return program_.state() != QProcess::NotRunning; }
@@ -325,30 +364,50 @@ TEST_F(ProgramTest, LoadsAnExampleRunsItAndShowsThePictureTheRendererDraws) {
 
 TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
     const QString file = QDir(Examples).absoluteFilePath(QStringLiteral("barnsley_fern.tmk"));
-    ASSERT_FALSE(start({file}).isEmpty());
-    // The main window, and over it the load message ("4 個の…"), both named by the program.
-    QStringList windows;
-    QElapsedTimer clock;
-    clock.start();
-    while (windows.size() < 2 && clock.elapsed() < 20000) {
-        pause(100);
-        windows = visibleWindows(QStringLiteral("^Tamrek$"));
-    }
-    ASSERT_EQ(windows.size(), 2) << "no load message over the main window";
-    pause(300);
-    const auto area = [](QSize size) { return size.width() * size.height(); };
-    if (area(windowSize(windows[0])) < area(windowSize(windows[1]))) {
-        windows.swapItemsAt(0, 1);
-    }
-    const QString main = windows[0];
-    keys(windows[1], {QStringLiteral("Return")});
-    waitUntilGone(windows[1], QStringLiteral("^Tamrek$"));
-
-    // Enter runs: the canvas draws the fern of the file.
-    keys(main, {QStringLiteral("Return")});
-    const QString canvas = waitForWindow(QStringLiteral("^Tamrek 描画キャンバス$"));
+    const auto [main, canvas] = runFile(file);
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("Return")});
+    EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
+    keys(canvas, {QStringLiteral("Escape")});
+    waitUntilGone(canvas, QStringLiteral("キャンバス"));
+    keys(main, {QStringLiteral("Escape")});
+    EXPECT_EQ(waitForExit(), 0);
+}
+
+TEST_F(ProgramTest, TracesTheGameWithAnOverlayOnTheScreenOnly) {
+    const QString file = QDir(Examples).absoluteFilePath(QStringLiteral("sierpinski_carpet.tmk"));
+    const auto [main, canvas] = runFile(file);
+    ASSERT_FALSE(canvas.isEmpty());
+    const std::optional<DrawingArea> area = canvasDrawingArea(windowSize(canvas));
+    ASSERT_TRUE(area.has_value()) << "the canvas is not the size of its template";
+
+    // Thirty points, then a hundred more: the screen shows more than the picture holds.
+    keys(canvas, repeated(QStringLiteral("n"), 30) << QStringLiteral("shift+n"));
+    pause(500);
+    keys(canvas, repeated(QStringLiteral("Tab"), 4) << QStringLiteral("space")); // コピー
+    const QImage copied = clipboardImage();
+    ASSERT_EQ(copied.size(), area->rectangle) << "the clipboard holds no picture of the drawing";
+    const int lit = litPixels(copied);
+    EXPECT_GT(lit, 60);
+    EXPECT_LE(lit, 130) << "the copy holds the points traced and nothing else";
+    const QImage traced = screenshot(canvas);
+    EXPECT_GT(differingPixels(traced, copied, area->blockOrigin), 200) << "no overlay on screen";
+
+    // Escape ends the trace: the screen shows the picture alone; the canvas stays open.
+    keys(canvas, {QStringLiteral("Escape")});
+    QImage shown;
+    QElapsedTimer clock;
+    clock.start();
+    int differing = -1;
+    while (differing != 0 && clock.elapsed() < 10000) {
+        pause(200);
+        shown = screenshot(canvas);
+        differing = differingPixels(shown, copied, area->blockOrigin);
+    }
+    EXPECT_EQ(differing, 0) << "the overlay stayed";
+
+    // A redraw draws the whole run again, as tamrek-render does: Enter on the slider again.
+    keys(canvas, repeated(QStringLiteral("shift+Tab"), 4) << QStringLiteral("Return"));
     EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
     keys(canvas, {QStringLiteral("Escape")});
     waitUntilGone(canvas, QStringLiteral("キャンバス"));
