@@ -337,7 +337,9 @@ void FormulaEditor::commitField(QLineEdit* edit) {
 void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformation::*coefficient) {
     const double value = editor::realFromField(edit->text());
     model::Transformation& t = currentTransformation();
-    if (value == t.*coefficient) {
+    // The text that the program itself shows for the stored value is no edit: a value read from
+    // a file in single precision, or an infinity, would otherwise change and count on a mere tab.
+    if (value == t.*coefficient || edit->text() == editor::realFieldText(t.*coefficient)) {
         return; // the text stays as typed
     }
     editor::EditHistory::Snapshot before = history_.snapshot();

@@ -185,6 +185,12 @@ TEST_F(EditorTest, ACoefficientIsCommittedWhenItsFieldLosesTheFocus) {
         {"coefficientA", &model::Transformation::a, 1.0, "-nan", 0.0, "0.000000", 1},
         {"coefficientD", &model::Transformation::d, 0.0, "inf", 0.0, "inf", 0},
         {"coefficientC", &model::Transformation::c, 0.0, "1e400", inf, "inf", 1},
+        // What the field shows for the stored value changes nothing: a file's single-precision
+        // 0.16, and an infinity, stay as they are when the focus only passes through.
+        {"coefficientE", &model::Transformation::e, double(0.16f), "0.160000", double(0.16f),
+         "0.160000", 0},
+        {"coefficientC", &model::Transformation::c, inf, "inf", inf, "inf", 0},
+        {"coefficientC", &model::Transformation::c, double(0.16f), "0.16", 0.16, "0.160000", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
