@@ -10,6 +10,7 @@
 #include "canvas/draw_canvas.h"
 #include "canvas/run_parameters.h"
 #include "model/chaos_game.h"
+#include "platform/qt_waiting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    // The program's own wait cursor and sleeps, as the application installs them.
+    tamrek::platform::QtWaiting waiting;
+    const tamrek::platform::WaitingInstallation installed(waiting);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -5,6 +5,7 @@
 #include "canvas/printing.h"
 #include "model/chaos_game.h"
 #include "model/point_pass.h"
+#include "platform/qt_waiting.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    // The program's own wait cursor and sleeps, as the application installs them.
+    tamrek::platform::QtWaiting waiting;
+    const tamrek::platform::WaitingInstallation installed(waiting);
     // An optional folder keeps the PDF files for a look; otherwise they go with a temporary one.
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
