@@ -116,20 +116,24 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     // so that it changes nothing of the run. Meanwhile the modal dialog keeps the windows from
     // running a pass of their own.
     const model::RandomSource random = model::randomSource();
-    platform::runWithProgress(
-        owner, QString::fromUtf8(messages::LargePictureProgress),
-        QString::fromUtf8(messages::LargePictureCancel), [&](platform::TaskProgress& progress) {
-            const DrawnPicture drawn = drawRunPicture(picture, &progress);
-            if (drawn.outcome != PictureOutcome::Drawn) {
-                result = drawn.outcome == PictureOutcome::Cancelled ? Result::Cancelled
-                                                                    : Result::NoMemory;
-                return;
-            }
-            if (!writePngUnlessCancelled(drawn.picture->blockView(), chosen->path, &progress,
-                                         nullptr)) {
-                result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
-            }
-        });
+    platform::runWithProgress(owner,
+                              {QString::fromUtf8(messages::LargePictureProgress),
+                               QString::fromUtf8(messages::LargePictureEncoding),
+                               QString::fromUtf8(messages::LargePictureCancel)},
+                              [&](platform::TaskProgress& progress) {
+                                  const DrawnPicture drawn = drawRunPicture(picture, &progress);
+                                  if (drawn.outcome != PictureOutcome::Drawn) {
+                                      result = drawn.outcome == PictureOutcome::Cancelled
+                                                   ? Result::Cancelled
+                                                   : Result::NoMemory;
+                                      return;
+                                  }
+                                  if (!writePngUnlessCancelled(drawn.picture->blockView(),
+                                                               chosen->path, &progress, nullptr)) {
+                                      result = progress.cancelRequested() ? Result::Cancelled
+                                                                          : Result::CannotWrite;
+                                  }
+                              });
     model::randomSource() = random;
     switch (result) {
     case Result::Saved:

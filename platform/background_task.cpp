@@ -11,12 +11,12 @@
 
 namespace tamrek::platform {
 
-void runWithProgress(QWidget* owner, const QString& label, const QString& cancelText,
+void runWithProgress(QWidget* owner, const ProgressTexts& texts,
                      const std::function<void(TaskProgress&)>& task) {
     TaskProgress progress;
     std::atomic<bool> finished{false};
 
-    QProgressDialog dialog(label, cancelText, 0, 1000, owner);
+    QProgressDialog dialog(texts.measured, texts.cancel, 0, 1000, owner);
     dialog.setWindowTitle(QString::fromUtf8(ApplicationTitle));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
@@ -33,10 +33,10 @@ void runWithProgress(QWidget* owner, const QString& label, const QString& cancel
             return;
         }
         const int permille = progress.permille();
-        if (permille == TaskProgress::Unmeasured) {
-            dialog.setRange(0, 0); // busy
-        } else {
-            dialog.setRange(0, 1000);
+        const bool measured = permille != TaskProgress::Unmeasured;
+        dialog.setLabelText(measured ? texts.measured : texts.unmeasured);
+        dialog.setRange(0, measured ? 1000 : 0); // 0 to 0: a busy bar
+        if (measured) {
             dialog.setValue(permille);
         }
     });

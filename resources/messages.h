@@ -69,6 +69,7 @@ inline constexpr const char* LargePictureWidthLabel = "幅（ピクセル）(&W)
 inline constexpr const char* LargePictureHeightLabel = "高さ（ピクセル）(&H):";
 inline constexpr const char* LargePictureLastPointLabel = "描画点数：終了(&E):";
 inline constexpr const char* LargePictureProgress = "画像を描画しています...";
+inline constexpr const char* LargePictureEncoding = "画像をファイルに書き込んでいます...";
 inline constexpr const char* LargePictureCancel = "中止";
 inline constexpr const char* LargePictureCancelled =
     "画像の保存を中止しました。\nファイルは作成されていません。";
