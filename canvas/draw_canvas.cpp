@@ -47,6 +47,11 @@ std::int64_t nextCountdown(std::int64_t counted) {
 
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
 
+// The bar's position at point i of a run that ends at lastPoint (at least 1).
+std::int64_t progressPosition(std::int64_t i, std::int64_t lastPoint) {
+    return (100 * i) / lastPoint;
+}
+
 } // namespace
 
 // The events of one redraw pass: the progress bar moves, with a repaint of the drawing, and the
@@ -65,8 +70,8 @@ class DrawCanvas::PassEvents {
     [[gnu::noinline]] std::int64_t onEvent(std::int64_t i, bool plotting) {
         bool shown = false;
         if (i >= nextProgressAt_) {
-            // progress := (100 * i) / lastPoint, and the first i at which it grows again.
-            const std::int64_t position = (100 * i) / lastPoint_;
+            // The position, and the first i at which it grows again.
+            const std::int64_t position = progressPosition(i, lastPoint_);
             canvas_.progressBar_->setValue(static_cast<int>(position));
             nextProgressAt_ = position >= 100 ? Never : ((position + 1) * lastPoint_ + 99) / 100;
             // The silent steps change nothing in the picture, only the bar.
@@ -240,6 +245,10 @@ void DrawCanvas::traceBy(int count) {
         endTraceAction_->setEnabled(true);
     }
     trace_.advance(*picture_, parameters_, largePoints_, count);
+    // The bar tells how far the trace has come, as it tells a redraw's.
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(static_cast<int>(
+        progressPosition(trace_.pointNumber(), std::max(parameters_.lastPoint, 1))));
     showDrawingNow();
 }
 

@@ -9,6 +9,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -200,6 +201,22 @@ TEST_F(PointTraceTest, TheOverlayIsOnTheWindowOnlyAndEscapeTakesItAway) {
     EXPECT_TRUE(onScreen(canvas) == pictureInner(canvas));
     QTest::keyClick(&canvas, Qt::Key_Escape);
     EXPECT_FALSE(canvas.isVisible());
+}
+
+TEST_F(PointTraceTest, TheProgressBarShowsHowFarTheTraceHasCome) {
+    model::TransformationSet set = colouredTriangle();
+    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 200}));
+    show(canvas);
+    canvas.redraw();
+    auto* bar = canvas.findChild<QProgressBar*>("progressBar");
+    ASSERT_EQ(bar->value(), 100);
+    // The trace starts again on a cleared drawing: a full bar would say the run was drawn.
+    press(canvas, 1);
+    EXPECT_EQ(bar->value(), 0);
+    press(canvas, 1, Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), 50); // point 101 of 200
+    press(canvas, 2, Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), 100);
 }
 
 TEST_F(PointTraceTest, ARedrawEndsTheTraceAndDrawsTheWholeRun) {
