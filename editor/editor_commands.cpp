@@ -6,8 +6,8 @@
 #include "model/ifs_file.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
-#include "platform/waiting.h"
 #include "platform/safe_save.h"
+#include "platform/waiting.h"
 #include "resources/messages.h"
 
 #include <QFile>
@@ -121,11 +121,19 @@ bool EditorCommands::saveWithDialog() {
     return true;
 }
 
-QString EditorCommands::makeDocumentName() {
+QString EditorCommands::nextDocumentName() const {
     if (!state_.fileName.isEmpty()) {
         return state_.fileName;
     }
-    return QString::asprintf(messages::UnnamedDocumentFormat, state_.unnamedCount++);
+    return QString::asprintf(messages::UnnamedDocumentFormat, state_.unnamedCount);
+}
+
+QString EditorCommands::makeDocumentName() {
+    QString name = nextDocumentName();
+    if (state_.fileName.isEmpty()) {
+        ++state_.unnamedCount;
+    }
+    return name;
 }
 
 void EditorCommands::run() {
@@ -301,7 +309,7 @@ void EditorCommands::exportIfs() {
                              MessageIcon::Warning);
         return;
     }
-    QString entryName = makeDocumentName();
+    QString entryName = nextDocumentName();
     for (const char* extension : {messages::DataFileExtension, messages::IfsFileExtension}) {
         if (entryName.endsWith(QString::fromUtf8(extension), Qt::CaseInsensitive)) {
             entryName.chop(static_cast<qsizetype>(std::strlen(extension)));

@@ -48,6 +48,8 @@ class EditorCommands {
     bool saveWithDialog();
     // The file's name, or the next "Tamrep_No_Name_%d", which uses up its number.
     QString makeDocumentName();
+    // The same name without using up the number: the next run shows it too.
+    QString nextDocumentName() const;
 
   private:
     // Every way of loading ends here: path to open, name to show and to save under.

@@ -237,6 +237,13 @@ TEST_F(IfsCommandsTest, ExportOfNothingWarnsAndAFailedOneKeepsTheOldFile) {
     prompter.queueFileCancel();
     exportAction()->trigger();
     EXPECT_EQ(prompter.fileRequests().at(0).initialName, "Tamrep_No_Name_1.ifs");
+    // The export uses up no number: the next export and the next run show the same name.
+    prompter.queueFileCancel();
+    exportAction()->trigger();
+    EXPECT_EQ(prompter.fileRequests().at(1).initialName, "Tamrep_No_Name_1.ifs");
+    click("runButton");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].documentName, "Tamrep_No_Name_1");
 
     FullFolder disk;
     if (!disk.usable()) {
