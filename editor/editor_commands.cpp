@@ -177,10 +177,14 @@ void EditorCommands::clear() {
     }
     EditHistory::Snapshot before = history_.snapshot();
     state_.set.reset();
+    state_.fileName.clear();
+    finishReplacement(messages::ClearStepText, std::move(before));
+}
+
+void EditorCommands::finishReplacement(const char* stepName, EditHistory::Snapshot before) {
     host_.selectFirstFormula();
     state_.changeCount = 0;
-    state_.fileName.clear();
-    history_.record(QString::fromUtf8(messages::ClearStepText), std::move(before), 0, true);
+    history_.record(QString::fromUtf8(stepName), std::move(before), 0, true);
     history_.markSaved();
 }
 
@@ -234,10 +238,7 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
                                  MessageIcon::Information);
         }
     }
-    host_.selectFirstFormula();
-    state_.changeCount = 0;
-    history_.record(QString::fromUtf8(messages::LoadStepText), std::move(before), 0, true);
-    history_.markSaved();
+    finishReplacement(messages::LoadStepText, std::move(before));
 }
 
 void EditorCommands::readIfsFile(const QString& path, const QString& name) {
@@ -289,10 +290,7 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name) {
     EditHistory::Snapshot before = history_.snapshot();
     const int read = model::loadIfsEntry(state_.set, entry);
     state_.fileName = entryDocumentName(entry, name);
-    host_.selectFirstFormula();
-    state_.changeCount = 0;
-    history_.record(QString::fromUtf8(messages::LoadStepText), std::move(before), 0, true);
-    history_.markSaved();
+    finishReplacement(messages::LoadStepText, std::move(before));
     QString text = QString::asprintf(messages::LoadDoneFormat, read);
     if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
         text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);

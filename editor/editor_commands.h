@@ -58,6 +58,9 @@ class EditorCommands {
     // when the file or the entry cannot be read.
     void readIfsFile(const QString& path, const QString& name);
     void startRun();
+    // After a clear or a load replaced the maps and the name: formula 1 shown, one step that
+    // gives back both, and the new set counts as saved.
+    void finishReplacement(const char* stepName, EditHistory::Snapshot before);
 
     EditorState& state_;
     EditHistory& history_;
