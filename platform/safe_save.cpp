@@ -1,10 +1,38 @@
 #include "platform/safe_save.h"
 
+#include <QFileInfo>
+
 namespace tamrek::platform {
 
-SafeSave::SafeSave(const QString& path) : file_(path) {}
+SafeSave::SafeSave(const QString& path, OtherFiles otherFiles)
+    : file_(path), otherFiles_(otherFiles), direct_(path) {}
+
+QIODevice& SafeSave::device() {
+    return writingThrough_ ? static_cast<QIODevice&>(direct_) : file_;
+}
+
+QString SafeSave::errorString() const {
+    if (!error_.isEmpty()) {
+        return error_;
+    }
+    return writingThrough_ ? direct_.errorString() : file_.errorString();
+}
 
 bool SafeSave::open() {
+    // exists() and isFile() follow a symbolic link, as the rename does.
+    const QFileInfo target(file_.fileName());
+    if (target.exists() && !target.isFile()) {
+        if (otherFiles_ == OtherFiles::Refuse) {
+            error_ = QStringLiteral("not a regular file");
+            return false;
+        }
+        writingThrough_ = true;
+        if (!direct_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            error_ = direct_.errorString();
+            return false;
+        }
+        return true;
+    }
     if (!file_.open(QIODevice::WriteOnly)) {
         error_ = file_.errorString();
         return false;
@@ -22,6 +50,17 @@ bool SafeSave::fail() {
 }
 
 bool SafeSave::commit() {
+    if (writingThrough_) {
+        if (!direct_.isOpen()) {
+            return false;
+        }
+        const bool written = direct_.flush() && direct_.error() == QFileDevice::NoError;
+        if (!written) {
+            error_ = direct_.errorString();
+        }
+        direct_.close();
+        return written;
+    }
     if (!file_.isOpen()) {
         return false;
     }

@@ -236,7 +236,8 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     // once; the file itself appears only when the whole picture has been written.
     std::unique_ptr<platform::SafeSave> output;
     if (!o.outputFile.isEmpty()) {
-        output = std::make_unique<platform::SafeSave>(o.outputFile);
+        output = std::make_unique<platform::SafeSave>(o.outputFile,
+                                                      platform::SafeSave::OtherFiles::WriteThrough);
         if (!output->open()) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
             return ExitCannotCreate;

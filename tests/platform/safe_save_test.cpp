@@ -3,8 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamrek::test {
 namespace {
@@ -18,7 +23,8 @@ QByteArray contents(const QString& path) {
 }
 
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 TEST(SafeSave, ReplacesAFileWhole) {
@@ -60,6 +66,38 @@ TEST(SafeSave, APlaceThatCannotBeWrittenFailsAtOnce) {
 
 // A short write that a plain save file only attempts inside its commit, and a write larger than
 // any buffer, which fails at once: both leave the old file as it was and no temporary file.
+// A named pipe stands for every file that is not a regular one (a device, a socket): a rename
+// over it would put a regular file in its place, which as root replaces even /dev/null.
+TEST(SafeSave, AFileThatIsNotARegularOneIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(saveWholeFile(pipe, "bytes", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_EQ(entries(dir.path()), QStringList{"pipe.png"});
+}
+
+// A command-line tool writes into a pipe or a device as it is, e.g. -o /dev/stdout.
+TEST(SafeSave, WritesThroughIntoAPipeWhenAskedTo) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A reader that is there already, so that opening the pipe for writing does not wait.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SafeSave save(pipe, SafeSave::OtherFiles::WriteThrough);
+    EXPECT_TRUE(save.open() && save.device().write("png bytes") == 9 && save.commit())
+        << save.errorString().toStdString();
+    char read[32] = {};
+    EXPECT_EQ(::read(reader, read, sizeof read), 9);
+    ::close(reader);
+    EXPECT_STREQ(read, "png bytes");
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_EQ(entries(dir.path()), QStringList{"pipe.png"});
+}
+
 TEST(SafeSave, OnAFullDiskKeepsTheOldFileByteForByte) {
     FullFolder disk;
     if (!disk.usable()) {

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,6 +35,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -777,6 +782,24 @@ TEST_F(RenderFiles, AnUnwritablePngIsAnError) {
             << run.err.toStdString();
     }
     EXPECT_TRUE(entries().isEmpty());
+}
+
+// As command-line tools do: -o into a pipe (or /dev/stdout) writes into it, and the pipe stays.
+TEST_F(RenderFiles, APngIntoAPipeIsWrittenIntoIt) {
+    const QString pipe = path("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ToolRun run = runTool({Fern, "-o", pipe, "--last", "2000"});
+    QByteArray bytes(1 << 16, '\0'); // more than the pipe holds: all of it is there now
+    const ssize_t got = ::read(reader, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    ::close(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_GT(got, 0);
+    bytes.truncate(got);
+    EXPECT_TRUE(QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32) ==
+                renderPng({Fern, "--last", "2000"}));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 TEST_F(RenderFiles, APngOntoAFullDiskKeepsTheOldPicture) {
