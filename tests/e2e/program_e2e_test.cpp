@@ -222,9 +222,15 @@ class ProgramTest : public ::testing::Test {
         environment_.remove(QStringLiteral("QT_QPA_PLATFORM")); // the test's own is offscreen
         program_.setProcessEnvironment(environment_);
         program_.setWorkingDirectory(folder_.path());
+        // What the program says (a display it cannot reach, say) shows in the test's output.
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(Program, arguments);
         EXPECT_TRUE(program_.waitForStarted());
-        return waitForWindow(QStringLiteral("^Tamrek$"));
+        const QString window = waitForWindow(QStringLiteral("^Tamrek$"));
+        if (window.isEmpty() && program_.state() == QProcess::NotRunning) {
+            ADD_FAILURE() << "tamrek ended with exit code " << program_.exitCode();
+        }
+        return window;
     }
 
     // The program's own exit, with its code.
