@@ -71,9 +71,9 @@ std::optional<platform::ChosenFile> choosePictureFile(const QString& documentNam
     return platform::Prompter::current().chooseFile(owner, request);
 }
 
-void showError(const char* text, QWidget* owner) {
-    platform::Prompter::current().showMessage(owner, QString::fromUtf8(text),
-                                              platform::MessageIcon::Error);
+void showMessage(const char* text, QWidget* owner,
+                 platform::MessageIcon icon = platform::MessageIcon::Error) {
+    platform::Prompter::current().showMessage(owner, QString::fromUtf8(text), icon);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ bool writePng(const QImage& image, const QString& path, QString* error) {
 void savePicture(const QImage& block, const QString& documentName, QWidget* owner) {
     const std::optional<platform::ChosenFile> chosen = choosePictureFile(documentName, owner);
     if (chosen && !writePng(block, chosen->path)) {
-        showError(messages::SaveCannotOpen, owner);
+        showMessage(messages::SaveCannotOpen, owner);
     }
 }
 
@@ -139,13 +139,13 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     case Result::Saved:
         break;
     case Result::Cancelled:
-        showError(messages::LargePictureCancelled, owner);
+        showMessage(messages::LargePictureCancelled, owner, platform::MessageIcon::Information);
         break;
     case Result::NoMemory:
-        showError(messages::LargePictureNoMemory, owner);
+        showMessage(messages::LargePictureNoMemory, owner);
         break;
     case Result::CannotWrite:
-        showError(messages::SaveCannotOpen, owner);
+        showMessage(messages::SaveCannotOpen, owner);
         break;
     }
 }

@@ -203,6 +203,8 @@ TEST_F(PictureSave, ACancelledLargeSaveWritesNoFileAndSaysSo) {
     menuEntry(*canvas, "saveLargePictureAction")->trigger();
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{"画像の保存を中止しました。\nファイルは作成されていません。"});
+    // The user asked for it: a notice, not an error.
+    EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Information);
     EXPECT_TRUE(QDir(prompter.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(canvas->picture().backing().image() == before);
 }
