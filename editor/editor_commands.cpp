@@ -83,6 +83,8 @@ EditorCommands::EditorCommands(EditorState& state, EditHistory& history, EditorH
     : state_(state), history_(history), host_(host), canvasOpener_(showDefaultCanvas) {}
 
 bool EditorCommands::offerSave() {
+    // Text typed into a field is a change too, whichever way the command came (a drop, a key).
+    host_.commitFocusedField();
     if (state_.changeCount == 0) {
         return true;
     }
@@ -339,7 +341,6 @@ void EditorCommands::save() {
 }
 
 void EditorCommands::exit() {
-    host_.commitFocusedField();
     if (offerSave()) {
         host_.closeEditor();
     }

@@ -422,7 +422,6 @@ void FormulaEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FormulaEditor::reject() {
-    commitFocusedField();
     if (commands_.offerSave()) {
         QDialog::reject();
     }

@@ -7,6 +7,7 @@
 #include "support/full_folder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -225,6 +226,20 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
     prompter.queueFileCancel();
     click("loadButton");
     EXPECT_EQ(prompter.fileRequests().back().initialName, "three.tmk");
+}
+
+// A file dropped or named while a field holds typed text: the text is a change, as a click on
+// the load button (which takes the focus) makes it.
+TEST_F(CommandsTest, LoadingAFileCommitsTheFieldBeingTypedFirst) {
+    writeFile("three.tmk", ThreeMaps);
+    typeInto(field("coefficientA"), "0.75");
+    prompter.queueAnswer(MessageAnswer::No);
+    editor->commands().loadFile(QDir(prompter.folder()).absoluteFilePath("three.tmk"));
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::ChangePrompt), text("3 個の変換式を読み込みました。")}));
+    // Undo gives back the typed value that the load replaced.
+    editor->findChild<QAction*>("undoAction")->trigger();
+    EXPECT_EQ(map(0).a, 0.75);
 }
 
 TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved) {
@@ -447,18 +462,20 @@ TEST(EditorCommandsAlone, ReachTheWindowOnlyThroughTheirHost) {
     state.fileName = "kept.tmk";
     state.changeCount = 1;
 
-    // Yes, then a cancelled chooser: the clear stops and the window is not touched.
+    // Yes, then a cancelled chooser: the clear stops, and the window only committed its field
+    // before the prompt.
     prompter.queueAnswer(MessageAnswer::Yes);
     prompter.queueFileCancel();
     commands.clear();
-    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(host.calls, QStringList{"commit"});
     EXPECT_EQ(state.set.enabledCount(), 1);
     ASSERT_EQ(prompter.messages().size(), 1u);
     EXPECT_EQ(prompter.messages()[0].owner, &host.owner);
 
+    host.calls.clear();
     prompter.queueAnswer(MessageAnswer::No);
     commands.clear();
-    EXPECT_EQ(host.calls, QStringList{"first"});
+    EXPECT_EQ(host.calls, (QStringList{"commit", "first"}));
     EXPECT_EQ(state.set.enabledCount(), 0);
     EXPECT_TRUE(state.fileName.isEmpty());
     EXPECT_EQ(state.changeCount, 0);
