@@ -7,6 +7,7 @@
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
+#include <QPrinter>
 #include <QProgressBar>
 #include <QString>
 
@@ -174,7 +175,12 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
     }
     printPage(surface, layout, run, progress);
     surface.endPage();
-    surface.endDoc();
+    // A printer reports its own trouble; a file that could not be written is ours to report.
+    if (surface.endDoc() < 0 && surface.printer() != nullptr &&
+        !surface.printer()->outputFileName().isEmpty()) {
+        prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
+                             platform::MessageIcon::Error);
+    }
     return layout;
 }
 

@@ -23,6 +23,19 @@ int tenthsOfMillimetre(double millimetres) {
     return static_cast<int>(std::lround(millimetres * 10.0));
 }
 
+// Whether the file's last bytes hold the end-of-file marker of a PDF file.
+bool endsWithPdfTrailer(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    constexpr qint64 Tail = 64;
+    if (file.size() > Tail && !file.seek(file.size() - Tail)) {
+        return false;
+    }
+    return file.read(Tail).contains("%%EOF");
+}
+
 } // namespace
 
 DeviceSettings deviceSettingsFrom(QPageLayout::Orientation orientation, QSizeF paperMillimetres,
@@ -116,7 +129,17 @@ int PrinterSurface::endDoc() {
         return -1;
     }
     flushDiscs();
-    return painter_.end() ? 1 : -1;
+    if (!painter_.end()) {
+        return -1;
+    }
+    // Qt's PDF writer ignores its write errors, so a full disk would leave a cut-off file and
+    // success: a whole file ends with the trailer, which is written last.
+    if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat &&
+        !printer_->outputFileName().isEmpty() && !endsWithPdfTrailer(printer_->outputFileName())) {
+        QFile::remove(printer_->outputFileName());
+        return -1;
+    }
+    return 1;
 }
 
 int PrinterSurface::abortDoc() {

@@ -4,6 +4,7 @@
 #include "platform/qt_waiting.h"
 #include "recording_device.h"
 #include "resources/messages.h"
+#include "support/full_folder.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
@@ -322,6 +323,21 @@ TEST_F(PrintCommand, TheProgressBarFollowsTheSilentStepsOnly) {
     const RunParameters run = runOf(set, 1000, 2000, 0);
     ASSERT_TRUE(printDrawing(run, DrawWidth, DrawHeight, &progress, nullptr));
     EXPECT_EQ(progress.value(), 49); // (100 * 999) / 2000
+}
+
+TEST_F(PrintCommand, AFileThatTheDiskCannotHoldIsReportedAndGoes) {
+    test::FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    disk.fill();
+    test::PrintAnswer answer;
+    answer.outputFile = disk.path(QStringLiteral("fern.pdf"));
+    prompter.queuePrint(answer);
+    ASSERT_TRUE(printDrawing(runOf(set, 1, 5000, 1), DrawWidth, DrawHeight, &progress, nullptr));
+    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::SaveCannotOpen)});
+    EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(disk.entries().isEmpty());
 }
 
 TEST_F(PrintCommand, AJobOrPageThatCannotStartIsReported) {

@@ -1,4 +1,5 @@
 #include "platform/printer_surface.h"
+#include "support/full_folder.h"
 
 #include <QFile>
 #include <QImage>
@@ -254,6 +255,29 @@ TEST(PrinterSurfaceOnPrinter, AFileThatCannotBeWrittenFailsTheStartOfTheJob) {
     PrinterSurface surface(pdfPrinter(QStringLiteral("/nonexistent-folder/x/page.pdf")));
     EXPECT_LT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
     EXPECT_LT(surface.startPage(), 0);
+}
+
+// The PDF engine ignores its write errors: a page printed to a file on a full disk would end
+// as a cut-off file, without a word.
+TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsTheEndOfTheJobAndGoes) {
+    tamrek::test::FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    disk.fill();
+    const QString file = disk.path(QStringLiteral("page.pdf"));
+    PrinterSurface surface(pdfPrinter(file));
+    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    ASSERT_GT(surface.startPage(), 0);
+    {
+        PrinterBrushSelection brush(surface, Brush::solid(model::Black));
+        for (int i = 0; i < 10000; ++i) {
+            surface.disc(4375 + i, -19364 + i, 14);
+        }
+    }
+    EXPECT_GT(surface.endPage(), 0);
+    EXPECT_LT(surface.endDoc(), 0);
+    EXPECT_TRUE(disk.entries().isEmpty());
 }
 
 TEST(PrinterSurfaceOnPrinter, AnAbortedJobLeavesNoFile) {
