@@ -204,6 +204,7 @@ void FormulaEditor::undo() {
     if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isUndoAvailable()) {
         edit->undo();
     } else if (preview_.dragMode() == editor::DragMode::None) {
+        commitFocusedField(); // what is left typed is a change, and the last one
         history_.undo();
     }
 }
@@ -212,6 +213,8 @@ void FormulaEditor::redo() {
     if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isRedoAvailable()) {
         edit->redo();
     } else if (preview_.dragMode() == editor::DragMode::None) {
+        // Typing is a new change: once committed, there is nothing left to redo.
+        commitFocusedField();
         history_.redo();
     }
 }

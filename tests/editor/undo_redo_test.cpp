@@ -199,6 +199,26 @@ TEST_F(UndoTest, AFieldWithTypedTextTakesBackItsOwnTypingFirst) {
     EXPECT_FALSE(action("redoAction")->isEnabled());
 }
 
+// Typing is a change of its own: a redo with typed text in a field keeps the typing, as a
+// text editor drops its redo once the user types, instead of writing the redone value over it.
+TEST_F(UndoTest, ARedoKeepsWhatIsTypedInAField) {
+    commit("coefficientA", "0.5");
+    undo();
+    ASSERT_TRUE(action("redoAction")->isEnabled());
+    QLineEdit* a = field("coefficientA");
+    a->setFocus();
+    typeInto(a, "0.25");
+    while (a->isRedoAvailable()) {
+        redoWithY();
+    }
+    redoWithY();
+    EXPECT_EQ(map(0).a, 0.25);
+    EXPECT_EQ(a->text(), "0.250000");
+    EXPECT_FALSE(action("redoAction")->isEnabled());
+    undo();
+    EXPECT_EQ(map(0).a, 1.0);
+}
+
 TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn) {
     writeFile("three.tmk", "Tamrek:1.0\r\n1\r\nffff\r\n0.5 0 0 0.5 0 0\r\n");
     click("enabledCheck");
