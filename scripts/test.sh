@@ -15,7 +15,9 @@ echo "== build and test"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE e2e)
 if command -v xvfb-run >/dev/null; then
   echo "== end-to-end tests under Xvfb"
-  (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+  # -noreset: without it the server resets whenever its last client goes, between two tests,
+  # and a program that connects during the reset cannot open its display.
+  (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
      ctest --output-on-failure -L e2e --no-tests=ignore)
 fi
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -61,11 +62,17 @@ void pause(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-// The first visible window whose name matches, other than those given; empty after 20 s.
-QString waitForWindow(const QString& namePattern, const QStringList& others = {}) {
+// The first visible window whose name matches, other than those given; empty after 20 s, or
+// as soon as the process that should show it has ended.
+QString waitForWindow(const QString& namePattern, const QStringList& others = {},
+                      QProcess* owner = nullptr) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000) {
+        if (owner != nullptr &&
+            (owner->waitForFinished(0) || owner->state() == QProcess::NotRunning)) {
+            return {};
+        }
         for (const QString& id : visibleWindows(namePattern)) {
             if (!others.contains(id)) {
                 pause(300); // mapped; give it a moment to lay itself out
@@ -224,13 +231,20 @@ class ProgramTest : public ::testing::Test {
         program_.setWorkingDirectory(folder_.path());
         // What the program says (a display it cannot reach, say) shows in the test's output.
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
-        program_.start(Program, arguments);
-        EXPECT_TRUE(program_.waitForStarted());
-        const QString window = waitForWindow(QStringLiteral("^Tamrek$"));
-        if (window.isEmpty() && program_.state() == QProcess::NotRunning) {
-            ADD_FAILURE() << "tamrek ended with exit code " << program_.exitCode();
+        // A virtual X server now and then refuses a connection just as a client arrives; a
+        // program that ends for that before its window shows is started once more.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            program_.start(Program, arguments);
+            EXPECT_TRUE(program_.waitForStarted());
+            const QString window = waitForWindow(QStringLiteral("^Tamrek$"), {}, &program_);
+            if (!window.isEmpty() || program_.state() != QProcess::NotRunning) {
+                return window; // a window, or a failure that waitForWindow has told
+            }
+            std::fprintf(stderr, "tamrek ended with exit code %d before its window showed\n",
+                         program_.exitCode());
         }
-        return window;
+        ADD_FAILURE() << "tamrek ended twice before its window showed";
+        return {};
     }
 
     // The program's own exit, with its code.
