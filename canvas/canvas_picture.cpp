@@ -3,11 +3,13 @@
 namespace tamrek::canvas {
 
 CanvasPicture::CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds,
-                             model::Color background)
+                             model::Color background, bool unitFrame)
     : view_(computeViewMapping(drawingRect, bounds)),
       // The canvas's client area reaches 10 pixels beyond the rectangle.
       backing_(view_.right + 10, view_.bottom + 10) {
-    fillBackground(backing_, view_, background, 8);
+    if (!isNull()) {
+        clear(background, unitFrame);
+    }
 }
 
 platform::Rect CanvasPicture::drawingRectOfSize(int width, int height) {

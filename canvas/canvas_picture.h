@@ -97,8 +97,10 @@ template <class Plotter, class Events>
 class CanvasPicture {
   public:
     // The backing image of (right + 10) x (bottom + 10) pixels, filled with the background
-    // beyond the rectangle too. An image too large to allocate gives a null picture.
-    CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds, model::Color background);
+    // beyond the rectangle too, then the unit frame when asked for: ready for the points. An
+    // image too large to allocate gives a null picture.
+    CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds, model::Color background,
+                  bool unitFrame = false);
 
     CanvasPicture(const CanvasPicture&) = delete;
     CanvasPicture& operator=(const CanvasPicture&) = delete;

@@ -37,15 +37,13 @@ DrawnPicture drawRunPicture(PictureRun& run, platform::TaskProgress* progress) {
     const model::Bounds bounds = model::computeBounds(
         run.set, run.firstPoint, run.lastPoint, run.unitFrame ? 1 : 0, run.startX, run.startY);
     DrawnPicture drawn;
-    drawn.picture = std::make_unique<CanvasPicture>(
-        CanvasPicture::drawingRectOfSize(run.width, run.height), bounds, run.set.backgroundColor);
+    drawn.picture =
+        std::make_unique<CanvasPicture>(CanvasPicture::drawingRectOfSize(run.width, run.height),
+                                        bounds, run.set.backgroundColor, run.unitFrame);
     if (drawn.picture->isNull()) {
         drawn.picture.reset();
         drawn.outcome = PictureOutcome::NoMemory;
         return drawn;
-    }
-    if (run.unitFrame) {
-        drawn.picture->clear(run.set.backgroundColor, true);
     }
     const model::PassRange range{run.startX, run.startY, run.firstPoint, run.lastPoint};
     if (progress == nullptr) {

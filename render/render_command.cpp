@@ -254,15 +254,12 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     if (output) {
         picture = std::make_unique<canvas::CanvasPicture>(
             canvas::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
-            set.backgroundColor);
+            set.backgroundColor, o.unitFrame);
         if (picture->isNull()) {
             report(err, QString("not enough memory for a picture of %1x%2 pixels")
                             .arg(o.width)
                             .arg(o.height));
             return ExitSoftware;
-        }
-        if (o.unitFrame) {
-            picture->clear(set.backgroundColor, true);
         }
     }
 
@@ -293,7 +290,8 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     }
 
     if (output) {
-        const QImage block = picture->blockImage();
+        // The picture lives and draws nothing more while it is written: no copy of it is needed.
+        const QImage block = picture->blockView();
         QImageWriter writer(&output->device(), o.outputFormat);
         if (block.isNull() || !writer.write(block)) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, writer.errorString()));
