@@ -28,11 +28,6 @@ using platform::MessageAnswer;
 using platform::MessageIcon;
 using platform::Prompter;
 
-// A transformation file is a few kilobytes. Reading stops here, so that a huge file chosen by
-// mistake cannot fill the memory; the reader ignores what follows its
-// records anyway.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
-
 // The file's bytes, or nothing when it cannot be read. Only a regular file is opened: a named
 // pipe or a device would block the window in open() or read() until someone else acts.
 std::optional<QByteArray> readDataFile(const QString& path) {
@@ -43,7 +38,8 @@ std::optional<QByteArray> readDataFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    QByteArray bytes = file.read(MaxFileBytes);
+    // The reader of our files ignores what follows their records anyway.
+    QByteArray bytes = file.read(static_cast<qint64>(model::MaxMapFileBytes));
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
     }

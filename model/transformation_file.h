@@ -2,11 +2,16 @@
 
 #include "model/transformation_set.h"
 
+#include <cstddef>
 #include <iosfwd>
 
 namespace tamrek::model {
 
 inline constexpr const char* TransformationFileMagic = "Tamrek:1.0";
+
+// A file of maps, ours or an IFS file, is a few kilobytes. Reading it whole stops here, so that
+// a huge file chosen by mistake cannot fill the memory.
+inline constexpr std::size_t MaxMapFileBytes = 64 * 1024 * 1024;
 
 // Writes the enabled maps (CR LF line ends); returns how many were written. The set is unchanged.
 int writeTransformationFile(const TransformationSet& set, std::ostream& out);

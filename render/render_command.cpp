@@ -175,11 +175,9 @@ std::optional<std::string> readTmkFile(std::istream& in, model::TransformationSe
 // The entry that the options name, or the file's first plane one, into the set; else why not.
 std::optional<std::string> readIfsEntry(const RenderOptions& o, std::istream& in,
                                         model::TransformationSet& set) {
-    // As the editor does, a file chosen by mistake cannot fill the memory.
-    constexpr std::size_t MaxBytes = 64 * 1024 * 1024;
     std::string text;
     char buffer[65536];
-    while (text.size() < MaxBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
+    while (text.size() < model::MaxMapFileBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     const std::vector<model::IfsEntry> entries = model::readIfsFile(text, set.count);
