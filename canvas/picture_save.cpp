@@ -4,23 +4,19 @@
 #include "canvas/run_picture.h"
 #include "model/random_source.h"
 #include "platform/background_task.h"
+#include "platform/file_filter.h"
 #include "platform/prompter.h"
 #include "platform/safe_save.h"
 #include "resources/messages.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 
-#include <algorithm>
 
 namespace tamrek::canvas {
 
 QString proposedPictureName(const QString& documentName) {
-    QString base = QFileInfo(documentName).completeBaseName();
-    if (base.isEmpty()) {
-        base = documentName;
-    }
-    return base + QString::fromUtf8(messages::PictureFileExtension);
+    return platform::documentFileName(documentName,
+                                      QString::fromUtf8(messages::PictureFileExtension));
 }
 
 namespace {
@@ -94,8 +90,8 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     if (run.transformationSet == nullptr) {
         return;
     }
-    const LargePictureSize proposed{std::min(2 * drawingSize.width(), MaxPictureSide),
-                                    std::min(2 * drawingSize.height(), MaxPictureSide),
+    // The dialog keeps each value within its limits.
+    const LargePictureSize proposed{2 * drawingSize.width(), 2 * drawingSize.height(),
                                     run.lastPoint};
     LargePictureDialog dialog(proposed, run.firstPoint, owner);
     if (dialog.exec() != QDialog::Accepted) {

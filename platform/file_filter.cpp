@@ -1,5 +1,7 @@
 #include "platform/file_filter.h"
 
+#include <QFileInfo>
+
 namespace tamrek::platform {
 
 namespace {
@@ -41,6 +43,14 @@ QString withDefaultExtension(const QString& path, const QString& extension) {
     }
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     return name.contains(u'.') ? path : path + u'.' + suffix;
+}
+
+QString documentFileName(const QString& documentName, const QString& extension) {
+    QString base = QFileInfo(documentName).completeBaseName();
+    if (base.isEmpty()) {
+        base = documentName;
+    }
+    return base + extension;
 }
 
 } // namespace tamrek::platform

@@ -16,4 +16,8 @@ QStringList qtNameFilters(const QString& win32Filter);
 // no dot in it, as the choosers do with a typed name.
 QString withDefaultExtension(const QString& path, const QString& extension);
 
+// The name proposed for a document written in another form: its name with the extension
+// (".png") in place of its own, or whole before it when the name is all extension.
+QString documentFileName(const QString& documentName, const QString& extension);
+
 } // namespace tamrek::platform

@@ -1,11 +1,11 @@
 #include "platform/print_dialog.h"
 
+#include "platform/file_filter.h"
 #include "resources/messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -53,11 +53,7 @@ QString text(const char* utf8) {
 } // namespace
 
 QString proposedPrintFile(const QString& folder, const QString& documentName) {
-    QString base = QFileInfo(documentName).completeBaseName();
-    if (base.isEmpty()) {
-        base = documentName;
-    }
-    return QDir(folder).absoluteFilePath(base + QStringLiteral(".pdf"));
+    return QDir(folder).absoluteFilePath(documentFileName(documentName, QStringLiteral(".pdf")));
 }
 
 PrintDialog::PrintDialog(QPrinter* printer, const QString& proposedFile, QWidget* owner)
