@@ -233,7 +233,8 @@ double singularValueFunction(const SingularValues& v, double s) {
     return std::pow(v.larger * v.smaller, s / 2.0);
 }
 
-// The s at which the decreasing function sum(s) falls to 1, sum(0) >= 1.
+// The s at which the decreasing function sum(s) falls to 1, sum(0) >= 1. Only s > 0 is asked
+// for, where a map that shrinks to a point adds 0 (pow(0, s)).
 template <class Sum> double rootOfSum(Sum sum) {
     double low = 0.0;
     double high = 1.0;
@@ -285,7 +286,7 @@ MapDimension mapDimension(const TransformationSet& set) {
             double sum = 0;
             for (const SingularValues& v : values) {
                 const double r = (v.larger + v.smaller) / 2;
-                sum += r > 0.0 ? std::pow(r, s) : (s == 0.0 ? 1.0 : 0.0);
+                sum += std::pow(r, s);
             }
             return sum;
         });
@@ -314,7 +315,7 @@ MapDimension mapDimension(const TransformationSet& set) {
     const double s = rootOfSum([&productValues](double s) {
         double sum = 0;
         for (const SingularValues& v : productValues) {
-            sum += v.larger > 0.0 ? singularValueFunction(v, s) : (s == 0.0 ? 1.0 : 0.0);
+            sum += singularValueFunction(v, s);
         }
         return sum;
     });

@@ -10,16 +10,17 @@ namespace tamrek::model {
 
 namespace {
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string_view trimmed(std::string_view text) {
     text.remove_prefix(blankLength(text));
     while (!text.empty() && isBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// A name without its blanks, cut to the longest kept.
+std::string_view cutName(std::string_view name) {
+    return trimmed(trimmed(name).substr(0, MaxIfsNameBytes));
 }
 
 // Whether text is word (lower case), in any case.
@@ -125,7 +126,7 @@ class IfsReader {
             entry_.threeDimensional = true;
             text.erase(marker, 4);
         }
-        entry_.name = trimmed(trimmed(text).substr(0, MaxIfsNameBytes));
+        entry_.name = cutName(text);
         line_.clear();
         lastLine_.clear();
         values_.clear();
@@ -197,7 +198,7 @@ class IfsReader {
 
 // The name as the reader gives it back: nothing that ends it, opens a comment or says 3-D.
 std::string entryName(std::string_view name) {
-    std::string text(trimmed(trimmed(name).substr(0, MaxIfsNameBytes)));
+    std::string text(cutName(name));
     for (char& c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '{' || c == '}' || c == ';' || u < 0x20 || u == 0x7F) {

@@ -18,10 +18,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isSign(char c) {
     return c == '+' || c == '-';
 }
@@ -109,6 +105,10 @@ int hexDigitValue(char32_t c) {
         return static_cast<int>(c - 'A' + 10);
     }
     return -1;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::size_t scanInt(std::string_view text, int& value) {

@@ -16,6 +16,8 @@ bool isBlank(char c);
 std::size_t blankLength(std::string_view text);
 // 0..15 for 0-9, a-f and A-F; -1 for any other character.
 int hexDigitValue(char32_t c);
+// A-Z as a-z, whatever the locale; any other character as it is.
+char lower(char c);
 
 // An optional sign and decimal digits at the start of text (no blanks skipped); `value` gets
 // the number, clamped to INT_MIN or INT_MAX beyond the range of an int. Returns the length read,
