@@ -2,6 +2,8 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
+
 namespace tamrek::editor {
 
 namespace {
@@ -13,15 +15,7 @@ bool sameMap(const model::Transformation& x, const model::Transformation& y) {
 
 bool sameMaps(const std::vector<model::Transformation>& x,
               const std::vector<model::Transformation>& y) {
-    if (x.size() != y.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!sameMap(x[i], y[i])) {
-            return false;
-        }
-    }
-    return true;
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameMap);
 }
 
 } // namespace
@@ -61,6 +55,7 @@ EditHistory::Snapshot EditHistory::snapshot() const {
 }
 
 void EditHistory::record(const QString& name, Snapshot before, int formula, bool withName) {
+    ++state_.changeCount;
     Snapshot after = snapshot();
     if (sameMaps(before.maps, after.maps) && (!withName || before.fileName == after.fileName)) {
         return;
@@ -69,6 +64,7 @@ void EditHistory::record(const QString& name, Snapshot before, int formula, bool
 }
 
 void EditHistory::markSaved() {
+    state_.changeCount = 0;
     stack_.setClean();
 }
 

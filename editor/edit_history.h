@@ -31,10 +31,11 @@ class EditHistory {
     void setFormulaShower(FormulaShower shower) { shower_ = std::move(shower); }
 
     Snapshot snapshot() const;
-    // One step from before to the set as it is now, unless nothing changed. withName: the step
-    // gives back the document name too (a load, a clear).
+    // One change, and one step from before to the set as it is now unless nothing changed (a
+    // press and release without a move is a change all the same). withName: the step gives
+    // back the document name too (a load, a clear).
     void record(const QString& name, Snapshot before, int formula, bool withName = false);
-    // What the set is now counts as saved.
+    // What the set is now counts as saved: no change since.
     void markSaved();
 
     bool canUndo() const { return stack_.canUndo(); }

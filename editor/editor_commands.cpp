@@ -114,7 +114,6 @@ bool EditorCommands::saveWithDialog() {
     }
     prompter.showMessage(host_.dialogOwner(), QString::asprintf(messages::SaveDoneFormat, written),
                          MessageIcon::Information);
-    state_.changeCount = 0;
     history_.markSaved();
     return true;
 }
@@ -181,7 +180,6 @@ void EditorCommands::clear() {
 
 void EditorCommands::finishReplacement(const char* stepName, EditHistory::Snapshot before) {
     host_.selectFirstFormula();
-    state_.changeCount = 0;
     history_.record(QString::fromUtf8(stepName), std::move(before), 0, true);
     history_.markSaved();
 }

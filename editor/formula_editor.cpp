@@ -351,7 +351,6 @@ void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformat
     if (t.enabled != 0) {
         repaintGraphics(true);
     }
-    ++state_.changeCount;
     history_.record(mapStepName(messages::CoefficientStepFormat), std::move(before),
                     state_.currentFormula);
 }
@@ -371,7 +370,6 @@ void FormulaEditor::enabledClicked() {
     editor::EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
     t.enabled = 1 - t.enabled;
-    ++state_.changeCount;
     repaintGraphics(true);
     history_.record(mapStepName(messages::EnabledStepFormat), std::move(before),
                     state_.currentFormula);
@@ -387,7 +385,6 @@ void FormulaEditor::pressSwatch() {
     if (swatchView_ != nullptr) {
         swatchView_->repaint();
     }
-    ++state_.changeCount;
     history_.record(mapStepName(messages::ColorStepFormat), std::move(before),
                     state_.currentFormula);
 }
@@ -418,7 +415,7 @@ void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
 
 void FormulaEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && preview_.endDrag()) {
-        ++state_.changeCount; // one change per drag, also without a move
+        // One change per drag, also without a move.
         history_.record(mapStepName(messages::DragStepFormat), std::move(dragBefore_),
                         state_.currentFormula);
     }
