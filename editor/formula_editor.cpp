@@ -170,11 +170,15 @@ void FormulaEditor::createActions() {
     }
 
     // The radios take no tab stop: Ctrl+1 .. Ctrl+8 choose a formula as a click on its radio
-    // does, focus and all, so that a field being typed in is committed first.
+    // does, focus and all, so that a field being typed in is committed first. Not during a drag,
+    // which belongs to the formula it started on.
     for (int index = 0; index < static_cast<int>(FormulaButtonIds.size()); ++index) {
         auto* key = new QShortcut(
             QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + index))), this);
         connect(key, &QShortcut::activated, this, [this, index] {
+            if (preview_.dragMode() != editor::DragMode::None) {
+                return;
+            }
             if (QAbstractButton* radio = ui_->formulaButtons->button(FormulaButtonIds[index])) {
                 radio->setFocus(Qt::ShortcutFocusReason);
                 radio->click();

@@ -488,6 +488,23 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
     EXPECT_EQ(editor->changeCount(), 1);
 }
 
+TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
+    click("enabledCheck"); // the identity, over the unit square
+    map(2).enabled = 1;
+    const model::Transformation third = map(2);
+    const auto handles = *editor->preview().handles();
+    press(point(handles[1]));
+    QTest::keyClick(editor.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(editor->currentFormula(), 0);
+    moveTo(point(handles[1]) + QPoint(20, -10));
+    release(point(handles[1]) + QPoint(20, -10));
+    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_GT(map(0).c, 0.0);
+    EXPECT_EQ(map(2).a, third.a);
+    EXPECT_EQ(map(2).c, third.c);
+    EXPECT_EQ(editor->changeCount(), 2);
+}
+
 TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
     QSignalSpy about(editor.get(), &FormulaEditor::aboutRequested);
     QTest::keyClick(editor.get(), Qt::Key_F1);
