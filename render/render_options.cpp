@@ -56,6 +56,10 @@ std::optional<int> parseInt(const QString& text) {
 // A finite decimal number in C notation ("-1", "0.5", "2.5e-3"), independent of the locale.
 std::optional<double> parseFiniteDouble(const std::string& s) {
     const std::size_t from = (!s.empty() && s[0] == '+') ? 1 : 0;
+    // from_chars takes a minus of its own: "+-1" is no number.
+    if (from == 1 && s.size() > 1 && s[1] == '-') {
+        return std::nullopt;
+    }
     double value = 0.0;
     const char* begin = s.data() + from;
     const char* end = s.data() + s.size();

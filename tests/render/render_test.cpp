@@ -568,6 +568,7 @@ TEST_F(RenderFiles, ErrorsExitWithTheirMessageAndWriteNothing) {
         {{fern, "--start", "inf,0"}, 64, ""},
         {{fern, "--start", "1e999,0"}, 64, ""},
         {{fern, "--start", "0x1,0"}, 64, ""},
+        {{fern, "--start", "+-1,0"}, 64, ""},
         {{fern, "--method", "stages"}, 64, ""},
         {{fern, "--background", "12345"}, 64, ""},
         {{fern, "--background", "1234567"}, 64, ""},
