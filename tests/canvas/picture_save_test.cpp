@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSpinBox>
@@ -29,11 +28,6 @@ using test::ScriptedPrompter;
 
 QImage readPng(const QString& path) {
     return QImage(path, "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QAction* menuEntry(const DrawCanvas& canvas, const char* objectName) {
@@ -54,7 +48,7 @@ struct FullDiskWithOldPicture {
         }
     }
     void expectUntouched() const {
-        EXPECT_EQ(contentsOf(target), old);
+        EXPECT_EQ(disk.contents("fern.png"), old);
         EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
     }
 

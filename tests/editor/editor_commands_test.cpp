@@ -381,7 +381,7 @@ TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts(),
               (QStringList{text(messages::SaveNotice), text(messages::SaveCannotOpen)}));
-    EXPECT_EQ(fileBytes(disk.path("old.tmk")), old);
+    EXPECT_EQ(disk.contents("old.tmk"), old);
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
     EXPECT_EQ(editor->changeCount(), 2);
 }

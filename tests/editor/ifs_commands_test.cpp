@@ -257,9 +257,7 @@ TEST_F(IfsCommandsTest, ExportOfNothingWarnsAndAFailedOneKeepsTheOldFile) {
     exportAction()->trigger();
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::SaveCannotOpen)});
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
-    QFile old(disk.path("old.ifs"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), Triangle);
+    EXPECT_EQ(disk.contents("old.ifs"), Triangle);
 }
 
 } // namespace

@@ -815,9 +815,7 @@ TEST_F(RenderFiles, APngOntoAFullDiskKeepsTheOldPicture) {
     EXPECT_EQ(run.exitCode, 73);
     EXPECT_EQ(run.err,
               ("tamrek-render: cannot write " + target + ": No space left on device\n").toUtf8());
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(disk.contents("fern.png"), old);
     EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
 }
 

@@ -54,6 +54,11 @@ QString FullFolder::writeFile(const QString& name, const QByteArray& bytes) {
     return file.fileName();
 }
 
+QByteArray FullFolder::contents(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void FullFolder::fill() {
     const int fd = ::open(QFile::encodeName(path(FillerName)).constData(),
                           O_WRONLY | O_CREAT | O_APPEND, 0600);

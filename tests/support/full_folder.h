@@ -27,6 +27,8 @@ class FullFolder {
     QString path(const QString& name) const;
     // A file written while there is still room.
     QString writeFile(const QString& name, const QByteArray& bytes);
+    // What a file in the folder holds; empty when it cannot be opened.
+    QByteArray contents(const QString& name) const;
     // Takes up all the room that is left: every later write of a byte fails.
     void fill();
     // The names in the folder, except the filler.
