@@ -36,12 +36,6 @@ const QByteArray ThreeMaps = "Tamrek:1.0\r\n3\r\n"
                              "0\r\n0.500000 0.000000 0.000000 0.500000 0.500000 0.000000\r\n"
                              "ffff\r\n0.500000 0.000000 0.000000 0.500000 0.250000 0.500000\r\n";
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 QByteArray writtenBy(const model::TransformationSet& set) {
     std::ostringstream out;
     model::writeTransformationFile(set, out);

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include "platform/image_surface.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,24 @@
 #include <QWindow>
 
 namespace tamrek::test {
+
+QImage shownPreview(FormulaEditor& editor) {
+    const platform::Rect r = editor.preview().rect();
+    return editor.graphics().image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
+}
+
+QImage freshPreview(FormulaEditor& editor, int formula) {
+    platform::ImageSurface surface(editor.graphics().width(), editor.graphics().height());
+    editor::PreviewEditor preview(editor.set());
+    preview.place(editor.preview().rect());
+    preview.draw(surface, formula, true);
+    const platform::Rect r = editor.preview().rect();
+    return surface.image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
+}
+
+QImage freshPreview(FormulaEditor& editor) {
+    return freshPreview(editor, editor.currentFormula());
+}
 
 EditorTest::EditorTest(int colorFeatures) : editor(std::make_unique<FormulaEditor>(colorFeatures)) {
     editor->commands().setCanvasOpener(
@@ -82,6 +102,12 @@ QString EditorTest::writeFile(const QString& name, const QByteArray& bytes) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
+}
+
+QByteArray EditorTest::fileBytes(const QString& name) const {
+    QFile file(QDir(prompter.folder()).absoluteFilePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return file.readAll();
 }
 
 } // namespace tamrek::test

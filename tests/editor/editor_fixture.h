@@ -5,6 +5,8 @@
 #include "editor/preview_editor.h"
 #include "support/scripted_prompter.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <gtest/gtest.h>
@@ -37,6 +39,18 @@ inline QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// The window's client pixel at a point of the editor's drawing.
+inline QPoint point(editor::DevicePoint p) {
+    return {p.x, p.y};
+}
+
+// The inside of the preview as the window shows it.
+QImage shownPreview(FormulaEditor& editor);
+// The same as a fresh full drawing of the set shows it with that map current: by default the
+// editor's current one.
+QImage freshPreview(FormulaEditor& editor, int formula);
+QImage freshPreview(FormulaEditor& editor);
+
 // The main window shown and active on the offscreen platform, with every dialog answered by
 // the scripted prompter and every run's parameters recorded instead of opening a canvas.
 class EditorTest : public ::testing::Test {
@@ -62,6 +76,8 @@ class EditorTest : public ::testing::Test {
     model::Transformation& map(int i) { return editor->set().transformations[i]; }
     // A file in the prompter's folder with the given text.
     QString writeFile(const QString& name, const QByteArray& bytes);
+    // What a file holds: a relative name lies in the prompter's folder.
+    QByteArray fileBytes(const QString& name) const;
 
     ScriptedPrompter prompter;
     std::unique_ptr<FormulaEditor> editor;

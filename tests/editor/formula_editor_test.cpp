@@ -23,32 +23,12 @@
 namespace tamrek::test {
 namespace {
 
-using editor::DevicePoint;
 using model::Color;
 using platform::MessageAnswer;
 
 constexpr Color Yellow = 0x0000FFFF;
 constexpr Color White = 0x00FFFFFF;
 constexpr Color Black = 0x00000000;
-
-QPoint point(DevicePoint p) {
-    return {p.x, p.y};
-}
-
-// The preview as a fresh full drawing of the same set shows it.
-QImage freshPreview(FormulaEditor& editor) {
-    platform::ImageSurface surface(editor.graphics().width(), editor.graphics().height());
-    editor::PreviewEditor preview(editor.set());
-    preview.place(editor.preview().rect());
-    preview.draw(surface, editor.currentFormula(), true);
-    const platform::Rect r = editor.preview().rect();
-    return surface.image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
-}
-
-QImage shownPreview(FormulaEditor& editor) {
-    const platform::Rect r = editor.preview().rect();
-    return editor.graphics().image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
-}
 
 // A widget as drawn with its text, and the same widget three times as wide with and without it:
 // the columns where the text leaves ink, and whether the widget at its own width shows exactly
@@ -378,7 +358,7 @@ TEST_F(EditorTest, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost) {
     prompter.queueFileCancel();
     editor->close(); // the close box
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::ChangePrompt)});
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
     EXPECT_EQ(editor->changeCount(), 1);
 
     prompter.queueAnswer(MessageAnswer::No);
@@ -392,7 +372,7 @@ TEST_F(EditorTest, EscapeCommitsTheFieldBeingTypedBeforeItAsks) {
     prompter.queueAnswer(MessageAnswer::No);
     QTest::keyClick(field("coefficientA"), Qt::Key_Escape);
     EXPECT_EQ(map(0).a, 0.5);
-    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::ChangePrompt)});
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
     EXPECT_FALSE(editor->isVisible());
 }
 
@@ -407,8 +387,7 @@ TEST_F(EditorTest, EnterRunsWithWhatTheFieldBeingTypedShows) {
     typeInto(field("firstPointEdit"), "0");
     QTest::keyClick(field("firstPointEdit"), Qt::Key_Enter);
     EXPECT_EQ(runs.size(), 1u);
-    EXPECT_EQ(prompter.messageTexts(),
-              QStringList{QString::fromUtf8(messages::FirstPointBelowOne)});
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::FirstPointBelowOne)});
 }
 
 // While another window is in front (the canvas of the run, a message box) or a menu is open,
@@ -512,7 +491,7 @@ TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
     EXPECT_EQ(editor->contextMenuPolicy(), Qt::ActionsContextMenu);
     ASSERT_FALSE(editor->actions().isEmpty());
     QAction* entry = editor->actions().last();
-    EXPECT_EQ(entry->text(), QString::fromUtf8(messages::AboutMenuText));
+    EXPECT_EQ(entry->text(), text(messages::AboutMenuText));
     entry->trigger();
     EXPECT_EQ(about.count(), 2);
 }

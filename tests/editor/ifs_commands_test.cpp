@@ -8,8 +8,6 @@
 #include "support/full_folder.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -63,12 +61,6 @@ class IfsCommandsTest : public EditorTest {
     }
 
     QAction* exportAction() const { return editor->findChild<QAction*>("exportIfsAction"); }
-
-    QByteArray fileBytes(const QString& name) const {
-        QFile file(QDir(prompter.folder()).absoluteFilePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return file.readAll();
-    }
 };
 
 TEST_F(IfsCommandsTest, OneEntryLoadsAtOnceInThePalettesColours) {

@@ -20,10 +20,6 @@ namespace {
 
 using platform::MessageAnswer;
 
-QPoint point(editor::DevicePoint p) {
-    return {p.x, p.y};
-}
-
 // What the user edits of each map, comparable as a whole.
 struct MapFields {
     double a, b, c, d, e, f;
@@ -73,13 +69,7 @@ class UndoTest : public ColorEditorTest {
         EXPECT_EQ(editor->graphics().pixel(editor->swatch().rect().left + 3,
                                            editor->swatch().rect().top + 3),
                   map(formula).color);
-        platform::ImageSurface fresh(editor->graphics().width(), editor->graphics().height());
-        editor::PreviewEditor preview(editor->set());
-        preview.place(editor->preview().rect());
-        preview.draw(fresh, formula, true);
-        const platform::Rect r = editor->preview().rect();
-        const QRect inside(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
-        EXPECT_EQ(editor->graphics().image().copy(inside), fresh.image().copy(inside));
+        EXPECT_EQ(shownPreview(*editor), freshPreview(*editor, formula));
     }
 };
 
