@@ -187,7 +187,7 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
             arguments << "--large-points";
         }
         QProcess render;
-        render.start(TAMREK_BINARY_DIR "/render/tamrek-render", arguments);
+        render.start(TAMREK_RENDER_EXE, arguments);
         ASSERT_TRUE(render.waitForFinished(60000));
         ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
         const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);

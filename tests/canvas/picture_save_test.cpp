@@ -178,9 +178,8 @@ TEST_F(PictureSave, TheLargeSaveIsWhatTamrekRenderDrawsAtThatSize) {
 
     const QString rendered = QDir(prompter.folder()).filePath("rendered.png");
     QProcess render;
-    render.start(TAMREK_BINARY_DIR "/render/tamrek-render",
-                 {test::examplePath("barnsley_fern.tmk"), "--last", "300000", "--size", "1200x900",
-                  "-o", rendered});
+    render.start(TAMREK_RENDER_EXE, {test::examplePath("barnsley_fern.tmk"), "--last", "300000",
+                                     "--size", "1200x900", "-o", rendered});
     ASSERT_TRUE(render.waitForFinished(60000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     EXPECT_TRUE(saved == readPng(rendered));

@@ -24,8 +24,8 @@
 namespace tamrek {
 namespace {
 
-const QString Program = QStringLiteral(TAMREK_BINARY_DIR "/app/tamrek");
-const QString Renderer = QStringLiteral(TAMREK_BINARY_DIR "/render/tamrek-render");
+const QString Program = QStringLiteral(TAMREK_EXE);
+const QString Renderer = QStringLiteral(TAMREK_RENDER_EXE);
 const QString Examples = QStringLiteral(TAMREK_SOURCE_DIR "/examples");
 
 struct ToolResult {
