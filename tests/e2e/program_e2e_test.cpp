@@ -256,6 +256,15 @@ class ProgramTest : public ::testing::Test {
         return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1;
     }
 
+    // Escape closes the canvas, and then the main window, which has nothing to save: the
+    // program ends with 0.
+    void closeWithEscape(const QString& main, const QString& canvas) {
+        keys(canvas, {QStringLiteral("Escape")});
+        waitUntilGone(canvas, QStringLiteral("キャンバス"));
+        keys(main, {QStringLiteral("Escape")});
+        EXPECT_EQ(waitForExit(), 0);
+    }
+
     // Waits until the canvas shows the picture that tamrek-render draws of the file at the
     // size of its drawing rectangle, and gives that picture.
     QImage expectRenderersPicture(const QString& canvas, const QString& file) {
@@ -375,11 +384,7 @@ TEST_F(ProgramTest, LoadsAnExampleRunsItAndShowsThePictureTheRendererDraws) {
     ASSERT_EQ(copied.size(), expected.size()) << "the clipboard holds no picture of the drawing";
     EXPECT_EQ(copied, expected);
 
-    // Escape closes the canvas, and then the main window, which has nothing to save.
-    keys(canvas, {QStringLiteral("Escape")});
-    waitUntilGone(canvas, QStringLiteral("キャンバス"));
-    keys(main, {QStringLiteral("Escape")});
-    EXPECT_EQ(waitForExit(), 0);
+    closeWithEscape(main, canvas);
 }
 
 TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
@@ -388,10 +393,7 @@ TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("Return")});
     EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
-    keys(canvas, {QStringLiteral("Escape")});
-    waitUntilGone(canvas, QStringLiteral("キャンバス"));
-    keys(main, {QStringLiteral("Escape")});
-    EXPECT_EQ(waitForExit(), 0);
+    closeWithEscape(main, canvas);
 }
 
 TEST_F(ProgramTest, TracesTheGameWithAnOverlayOnTheScreenOnly) {
@@ -429,10 +431,7 @@ TEST_F(ProgramTest, TracesTheGameWithAnOverlayOnTheScreenOnly) {
     // A redraw draws the whole run again, as tamrek-render does: Enter on the slider again.
     keys(canvas, repeated(QStringLiteral("shift+Tab"), 4) << QStringLiteral("Return"));
     EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
-    keys(canvas, {QStringLiteral("Escape")});
-    waitUntilGone(canvas, QStringLiteral("キャンバス"));
-    keys(main, {QStringLiteral("Escape")});
-    EXPECT_EQ(waitForExit(), 0);
+    closeWithEscape(main, canvas);
 }
 
 TEST_F(ProgramTest, ClosingWithUnsavedEditsAsksFirst) {
