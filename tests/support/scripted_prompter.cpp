@@ -8,11 +8,30 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace tamrek::test {
 
 using platform::MessageAnswer;
 using platform::MessageIcon;
+
+namespace {
+
+// The next queued answer; without one the test fails with the message and the dialog gets
+// `none`.
+template <typename T>
+T takeQueued(std::deque<T>& queue, std::type_identity_t<T> none, const std::string& failure) {
+    if (queue.empty()) {
+        ADD_FAILURE() << failure;
+        return none;
+    }
+    const T answer = queue.front();
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
 
 ScriptedPrompter::ScriptedPrompter()
     : previous_(platform::Prompter::install(this)),
@@ -95,24 +114,15 @@ MessageAnswer ScriptedPrompter::showMessage(QWidget* owner, const QString& text,
     if (icon != MessageIcon::Question) {
         return MessageAnswer::Ok;
     }
-    if (answers_.empty()) {
-        ADD_FAILURE() << "a question without a queued answer: " << text.toStdString();
-        return MessageAnswer::No;
-    }
-    const MessageAnswer answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    return takeQueued(answers_, MessageAnswer::No,
+                      "a question without a queued answer: " + text.toStdString());
 }
 
 std::optional<platform::ChosenFile>
 ScriptedPrompter::chooseFile(QWidget*, const platform::FileChooserRequest& request) {
     fileRequests_.push_back(request);
-    if (files_.empty()) {
-        ADD_FAILURE() << "a file chooser without a queued answer";
-        return std::nullopt;
-    }
-    const std::optional<QString> typed = files_.front();
-    files_.pop_front();
+    const std::optional<QString> typed =
+        takeQueued(files_, std::nullopt, "a file chooser without a queued answer");
     if (!typed) {
         return std::nullopt;
     }
@@ -129,34 +139,18 @@ std::optional<int> ScriptedPrompter::chooseItem(QWidget*, const QString&, const 
                                                 const QStringList& items, int initial) {
     itemRequests_.push_back(items);
     itemInitials_.push_back(initial);
-    if (items_.empty()) {
-        ADD_FAILURE() << "a list without a queued answer";
-        return std::nullopt;
-    }
-    const std::optional<int> index = items_.front();
-    items_.pop_front();
-    return index;
+    return takeQueued(items_, std::nullopt, "a list without a queued answer");
 }
 
 std::optional<model::Color> ScriptedPrompter::chooseColor(QWidget*, model::Color initial) {
     colorRequests_.push_back(initial);
-    if (colors_.empty()) {
-        ADD_FAILURE() << "a colour chooser without a queued answer";
-        return std::nullopt;
-    }
-    const std::optional<model::Color> color = colors_.front();
-    colors_.pop_front();
-    return color;
+    return takeQueued(colors_, std::nullopt, "a colour chooser without a queued answer");
 }
 
 std::optional<platform::PrintChoice> ScriptedPrompter::choosePrinter(QWidget*, const QString&) {
     ++printDialogs_;
-    if (prints_.empty()) {
-        ADD_FAILURE() << "a print dialog without a queued answer";
-        return std::nullopt;
-    }
-    const std::optional<PrintAnswer> answer = prints_.front();
-    prints_.pop_front();
+    const std::optional<PrintAnswer> answer =
+        takeQueued(prints_, std::nullopt, "a print dialog without a queued answer");
     if (!answer) {
         return std::nullopt;
     }
