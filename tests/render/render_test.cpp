@@ -341,24 +341,35 @@ TEST(RenderBounds, ComeBeforeThePoints) {
 TEST(RenderDimension, PrintsTheEstimateOfTheRunsPointsAndTheSimilarityDimension) {
     struct Case {
         const char* name;
-        QStringList arguments;
+        const char* file;
+        int first, last; // the tool's defaults are 1 and 50000
+        double startX, startY;
         std::string similarity;
         double known; // the set's dimension, which the estimate comes close to
     };
     const Case cases[] = {
-        {"triangle", {"sierpinski_triangle.tmk", "--last", "1000000"}, "similarity 1.585", 1.585},
-        {"carpet", {"sierpinski_carpet.tmk", "--last", "1000000"}, "similarity 1.893", 1.893},
-        {"Koch curve", {"koch_curve.tmk", "--last", "1000000"}, "similarity 1.262", 1.262},
-        {"Vicsek fractal, later points from elsewhere",
-         {"vicsek_fractal.tmk", "--first", "100", "--last", "1000000", "--start", "3,-2"},
-         "similarity 1.465",
-         1.465},
-        {"fern: its maps are not similitudes", {"barnsley_fern.tmk"}, "similarity -", 0},
+        {"triangle", "sierpinski_triangle.tmk", 1, 1000000, 0, 0, "similarity 1.585", 1.585},
+        {"carpet", "sierpinski_carpet.tmk", 1, 1000000, 0, 0, "similarity 1.893", 1.893},
+        {"Koch curve", "koch_curve.tmk", 1, 1000000, 0, 0, "similarity 1.262", 1.262},
+        {"Vicsek fractal, later points from elsewhere", "vicsek_fractal.tmk", 100, 1000000, 3, -2,
+         "similarity 1.465", 1.465},
+        {"fern: its maps are not similitudes", "barnsley_fern.tmk", 1, 50000, 0, 0, "similarity -",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList arguments = c.arguments;
-        arguments[0] = Examples + "/" + arguments[0];
+        const QString file = Examples + "/" + c.file;
+        // Only the options that differ from the tool's defaults.
+        QStringList arguments = {file};
+        if (c.first != 1) {
+            arguments << "--first" << QString::number(c.first);
+        }
+        if (c.last != 50000) {
+            arguments << "--last" << QString::number(c.last);
+        }
+        if (c.startX != 0 || c.startY != 0) {
+            arguments << "--start" << QString("%1,%2").arg(c.startX).arg(c.startY);
+        }
         const ToolRun run = runTool(arguments + QStringList{"--dimension"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const std::vector<std::string> got = lines(run.out);
@@ -366,15 +377,11 @@ TEST(RenderDimension, PrintsTheEstimateOfTheRunsPointsAndTheSimilarityDimension)
         EXPECT_EQ(got[1], c.similarity);
 
         // The estimate is the one of the points that the same options draw.
-        TransformationSet set = readSet(arguments[0]);
+        TransformationSet set = readSet(file);
         tamrek::model::buildSelectionTable(set);
-        const int first = arguments.contains("--first") ? 100 : 1;
-        const int last = arguments.contains("--last") ? 1000000 : 50000;
-        const double startX = arguments.contains("--start") ? 3 : 0;
-        const double startY = arguments.contains("--start") ? -2 : 0;
         const tamrek::model::BoxCountingEstimate estimate =
             tamrek::model::estimateBoxCountingDimension(
-                tamrek::model::runPoints(set, {startX, startY, first, last}));
+                tamrek::model::runPoints(set, {c.startX, c.startY, c.first, c.last}));
         ASSERT_TRUE(estimate.valid);
         char expected[64];
         std::snprintf(expected, sizeof expected, "box-counting %.3f", estimate.dimension);
