@@ -41,6 +41,12 @@ class ColorPanelTest : public ::testing::Test {
     Rect swatch(int index) const {
         return platform::clientRectInWindow(*platform::findControl(*panel, FirstSwatch + index));
     }
+    // The colour of the set that a swatch shows.
+    model::Color& slot(int index) {
+        return index == 0   ? set.backgroundColor
+               : index == 1 ? set.singleColor
+                            : set.stageColors[index - 2];
+    }
 
     // Enters the text as typed into the field, then leaves the field with Tab.
     void enter(int id, const QString& text) {
@@ -187,10 +193,8 @@ model::Color slotTestColor(int index) {
 }
 
 TEST_F(ColorPanelTest, SwatchesShowTheirSlotsInsideABlackOutline) {
-    set.backgroundColor = slotTestColor(0);
-    set.singleColor = slotTestColor(1);
-    for (int k = 0; k < model::StageCount; ++k) {
-        set.stageColors[k] = slotTestColor(2 + k);
+    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+        slot(i) = slotTestColor(i);
     }
     open();
     const QImage shown = panel->grab().toImage();
@@ -219,18 +223,13 @@ TEST_F(ColorPanelTest, AClickOnASwatchOrJustPastItChoosesItsColour) {
                                {r.left, r.bottom}};
         for (const QPoint& p : hits) {
             SCOPED_TRACE(testing::Message() << "swatch " << i << " at " << p.x() << ", " << p.y());
-            const model::Color before = i == 0   ? set.backgroundColor
-                                        : i == 1 ? set.singleColor
-                                                 : set.stageColors[i - 2];
+            const model::Color before = slot(i);
             const model::Color colour = slotTestColor(chosen++);
             prompter.queueColor(colour);
             clickAt(p.x(), p.y());
             ASSERT_EQ(prompter.colorRequests().size(), 1u);
             EXPECT_EQ(prompter.colorRequests()[0], before) << "the chooser starts at the slot";
-            const model::Color now = i == 0   ? set.backgroundColor
-                                     : i == 1 ? set.singleColor
-                                              : set.stageColors[i - 2];
-            EXPECT_EQ(now, colour);
+            EXPECT_EQ(slot(i), colour);
             EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
             prompter.clearRecords();
         }
@@ -315,10 +314,7 @@ TEST_F(ColorPanelTest, SpaceOrEnterOnASwatchChoosesItsColourAsAClickDoes) {
         prompter.queueColor(colour);
         QTest::keyClick(frame, c.key, c.modifiers);
         ASSERT_EQ(prompter.colorRequests().size(), 1u);
-        const model::Color now = c.swatch == 0   ? set.backgroundColor
-                                 : c.swatch == 1 ? set.singleColor
-                                                 : set.stageColors[c.swatch - 2];
-        EXPECT_EQ(now, colour);
+        EXPECT_EQ(slot(c.swatch), colour);
         const Rect r = swatch(c.swatch);
         EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
         EXPECT_TRUE(panel->isVisible()) << "Enter does not press OK";
