@@ -11,6 +11,7 @@ stage=$build/stage
 share=$stage/usr/share
 id=org.tamrek.Tamrek
 type=application/x-tamrek
+icon_sizes=(16 22 24 32 48 64 128 256 512)
 
 fail() {
   echo "check_install: $*" >&2
@@ -43,7 +44,7 @@ expected=(
   usr/share/mime/packages/$id.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
 )
-for size in 16 22 24 32 48 64 128 256 512; do
+for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 for example in "$root"/examples/*.tmk "$root"/examples/README.md; do
@@ -53,7 +54,7 @@ installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
 if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$installed"); then
   fail "the installed files differ from the expected ones (< missing, > unexpected)"
 fi
-for size in 16 22 24 32 48 64 128 256 512; do
+for size in "${icon_sizes[@]}"; do
   got=$(identify -format '%wx%h' "$share/icons/hicolor/${size}x${size}/apps/$id.png")
   [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
 done
@@ -103,14 +104,15 @@ echo "-- the Debian package"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/*.deb)
-dpkg-deb -c "$deb"
+listing=$(dpkg-deb -c "$deb")
+echo "$listing"
 for field in Package Version Section Depends; do
   echo "$field: $(dpkg-deb -f "$deb" "$field")"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 ||
   fail "the package's dependencies were not found (dpkg-shlibdeps)"
-packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+packaged=$(echo "$listing" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
 diff <(echo "$installed") <(echo "$packaged") || fail "the package holds other files than the install"
 
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
