@@ -4,6 +4,7 @@
 #include "model/number_text.h"
 #include "model/point_pass.h"
 #include "platform/prompter.h"
+#include "platform/termination.h"
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 namespace tamrek::canvas {
@@ -22,8 +24,11 @@ using platform::PrinterPen;
 
 constexpr int TextHeight = 350; // 3.5 mm
 constexpr const char* TextFace = "Courier New";
+// Points between two looks at whether the program is asked to end.
+constexpr std::int64_t TerminationCheckInterval = 1 << 16;
 
 // Black discs at the points' page positions; the progress bar follows the silent steps only.
+// A signal to end stops the pass, so that the job is abandoned and the program answers it.
 class PrintVisitor {
   public:
     PrintVisitor(platform::PrinterSurface& surface, const PrintLayout& layout, int lastPoint,
@@ -44,6 +49,10 @@ class PrintVisitor {
         }
     }
 
+    std::int64_t nextEvent() const { return nextCheck_; }
+    void event(int i, bool) { nextCheck_ = i + TerminationCheckInterval; }
+    bool stopped() const { return platform::TerminationWatcher::requested(); }
+
     void plot(int, double x, double y, model::Color) {
         int X = 0;
         int Y = 0;
@@ -62,6 +71,7 @@ class PrintVisitor {
     int lastPoint_;
     QProgressBar* progress_;
     int shown_;
+    std::int64_t nextCheck_ = 0;
 };
 
 // The rectangle outlined with the current pen and filled with the current brush; corners that
@@ -163,7 +173,10 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
     const PrintLayout layout =
         computePrintLayout(choice->settings, drawWidth, drawHeight, run.bounds, enabled);
     if (surface.startDoc(run.documentName) < 0) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::PrintCannotStartDoc),
+        prompter.showMessage(owner,
+                             QString::fromUtf8(surface.fileError().isEmpty()
+                                                   ? messages::PrintCannotStartDoc
+                                                   : messages::SaveCannotOpen),
                              platform::MessageIcon::Error);
         return layout;
     }
@@ -175,9 +188,12 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
     }
     printPage(surface, layout, run, progress);
     surface.endPage();
+    if (platform::TerminationWatcher::requested()) {
+        surface.abortDoc(); // the page is not whole
+        return layout;
+    }
     // A printer reports its own trouble; a file that could not be written is ours to report.
-    if (surface.endDoc() < 0 && surface.printer() != nullptr &&
-        !surface.printer()->outputFileName().isEmpty()) {
+    if (surface.endDoc() < 0 && !surface.outputFile().isEmpty()) {
         prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
                              platform::MessageIcon::Error);
     }

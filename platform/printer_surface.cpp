@@ -1,16 +1,23 @@
 #include "platform/printer_surface.h"
 
 #include "platform/pixel_color.h"
+#include "platform/safe_save.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
+
+#include <sys/file.h>
 
 namespace tamrek::platform {
 
@@ -24,16 +31,38 @@ int tenthsOfMillimetre(double millimetres) {
 }
 
 // Whether the file's last bytes hold the end-of-file marker of a PDF file.
-bool endsWithPdfTrailer(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
+bool endsWithPdfTrailer(QFile& file) {
     constexpr qint64 Tail = 64;
-    if (file.size() > Tail && !file.seek(file.size() - Tail)) {
+    if (!file.seek(std::max<qint64>(0, file.size() - Tail))) {
         return false;
     }
     return file.read(Tail).contains("%%EOF");
+}
+
+bool printsToFile(const QPrinter* printer) {
+    return printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat &&
+           !printer->outputFileName().isEmpty();
+}
+
+// The whole of source as the content of the checked save; false with the reason otherwise.
+bool copyInto(QFile& source, SafeSave& save, QString& error) {
+    constexpr qint64 Chunk = 1 << 20;
+    if (!source.seek(0)) {
+        error = source.errorString();
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray bytes = source.read(Chunk);
+        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+            error = source.errorString();
+            return false;
+        }
+        if (save.device().write(bytes) != bytes.size()) {
+            error = save.errorString();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -78,8 +107,19 @@ void PrinterSurface::failNext(Operation operation) {
     (operation == Operation::StartDoc ? failStartDoc_ : failStartPage_) = true;
 }
 
+QString PrinterSurface::outputFile() const {
+    if (pending_) {
+        return target_;
+    }
+    return printsToFile(printer_.get()) ? printer_->outputFileName() : QString();
+}
+
 int PrinterSurface::startDoc(const QString& documentName) {
     if (std::exchange(failStartDoc_, false) || drawing()) {
+        return -1;
+    }
+    fileError_.clear();
+    if (printsToFile(printer_.get()) && !openPendingFile()) {
         return -1;
     }
     if (printer_) {
@@ -89,6 +129,10 @@ int PrinterSurface::startDoc(const QString& documentName) {
     }
     // Beginning the painter starts the job and its first page.
     if (!painter_.begin(device_)) {
+        if (pending_) {
+            fileError_ = pending_->errorString();
+        }
+        discardPendingFile();
         return -1;
     }
     kx_ = device_->logicalDpiX() / UnitsPerInch;
@@ -130,13 +174,10 @@ int PrinterSurface::endDoc() {
     }
     flushDiscs();
     if (!painter_.end()) {
+        discardPendingFile();
         return -1;
     }
-    // Qt's PDF writer ignores its write errors, so a full disk would leave a cut-off file and
-    // success: a whole file ends with the trailer, which is written last.
-    if (printer_ && printer_->outputFormat() == QPrinter::PdfFormat &&
-        !printer_->outputFileName().isEmpty() && !endsWithPdfTrailer(printer_->outputFileName())) {
-        QFile::remove(printer_->outputFileName());
+    if (pending_ && !commitPendingFile()) {
         return -1;
     }
     return 1;
@@ -151,15 +192,65 @@ int PrinterSurface::abortDoc() {
         printer_->abort();
     }
     painter_.end();
-    if (printer_ && !printer_->outputFileName().isEmpty()) {
-        QFile::remove(printer_->outputFileName());
-    }
+    discardPendingFile();
     return 1;
 }
 
+// A job never ended prints nothing: the pending file goes with the surface.
 void PrinterSurface::finishDocument() {
     flushDiscs();
     painter_.end();
+    discardPendingFile();
+}
+
+bool PrinterSurface::openPendingFile() {
+    target_ = printer_->outputFileName();
+    const QFileInfo target(target_);
+    // exists() and isFile() follow a symbolic link, as the checked save does.
+    if (target.exists() && !target.isFile()) {
+        fileError_ = QStringLiteral("not a regular file");
+        return false;
+    }
+    // Beside the file itself, past a symbolic link, where the checked save puts its own.
+    const QString place = target.exists() ? target.canonicalFilePath() : target.absoluteFilePath();
+    auto pending = std::make_unique<QTemporaryFile>(place + QStringLiteral(".XXXXXX"));
+    if (!pending->open()) {
+        fileError_ = pending->errorString();
+        return false;
+    }
+    // Held while the job lasts: the checked save of another run tidying this folder leaves a
+    // locked file alone.
+    ::flock(pending->handle(), LOCK_EX | LOCK_NB);
+    printer_->setOutputFileName(pending->fileName());
+    pending_ = std::move(pending);
+    return true;
+}
+
+// Qt's PDF writer ignores its write errors, so a full disk would leave a cut-off file and
+// success: a whole file ends with the trailer, which is written last.
+bool PrinterSurface::commitPendingFile() {
+    bool written = endsWithPdfTrailer(*pending_);
+    if (!written) {
+        const bool full = QStorageInfo(QFileInfo(pending_->fileName()).absolutePath())
+                              .bytesAvailable() == 0;
+        fileError_ = qt_error_string(full ? ENOSPC : EIO);
+    } else {
+        SafeSave save(target_);
+        written = save.open() && copyInto(*pending_, save, fileError_) && save.commit();
+        if (!written && fileError_.isEmpty()) {
+            fileError_ = save.errorString();
+        }
+    }
+    discardPendingFile();
+    return written;
+}
+
+void PrinterSurface::discardPendingFile() {
+    if (!pending_) {
+        return;
+    }
+    printer_->setOutputFileName(target_);
+    pending_.reset(); // removes the file
 }
 
 PrinterPen PrinterSurface::selectPen(PrinterPen pen) {

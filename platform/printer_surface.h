@@ -15,6 +15,7 @@
 
 class QPaintDevice;
 class QPrinter;
+class QTemporaryFile;
 
 namespace tamrek::platform {
 
@@ -80,12 +81,23 @@ class PrinterSurface {
 
     // The print job, GDI style: a positive result on success, a negative one on failure.
     // One document with any number of pages; startDoc names the job and its file.
+    //
+    // A job printed to a PDF file is written to a temporary file beside it, and only a whole,
+    // checked PDF replaces the file, through the checked save: a failure, an abort or a job
+    // never ended leaves an old file byte for byte and no temporary file. A target that is not
+    // a regular file (a device, a named pipe) is refused by startDoc, never written.
     int startDoc(const QString& documentName);
     int startPage();
     int endPage();
     int endDoc();
-    // Ends the job without printing; a job printed to a file leaves no file behind.
+    // Ends the job without printing; a job printed to a file leaves the file as it was.
     int abortDoc();
+
+    // The PDF file that the job replaces; empty when it goes to a printer or a plain device.
+    QString outputFile() const;
+    // Why the output file could not be written, after a failed startDoc or endDoc, as the
+    // system gives it; empty when the failure was not the file's.
+    QString fileError() const { return fileError_; }
 
     enum class Operation { StartDoc, StartPage };
     // Makes the next call of that operation fail: for tests of the failure messages.
@@ -128,6 +140,9 @@ class PrinterSurface {
     void drawBoxShape(int left, int top, int right, int bottom, bool elliptic);
     void flushDiscs();
     void finishDocument();
+    bool openPendingFile();
+    bool commitPendingFile();
+    void discardPendingFile();
 
     std::unique_ptr<QPrinter> printer_;
     QPaintDevice* device_;
@@ -140,6 +155,11 @@ class PrinterSurface {
     PrinterFont font_;
     QFont deviceFont_;
     bool deviceFontValid_ = false;
+
+    // While a job is printed to a file: the temporary file that the printer writes.
+    std::unique_ptr<QTemporaryFile> pending_;
+    QString target_;
+    QString fileError_;
 
     int pagesStarted_ = 0;
     bool failStartDoc_ = false;

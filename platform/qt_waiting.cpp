@@ -1,8 +1,9 @@
 #include "platform/qt_waiting.h"
 
+#include "platform/termination.h"
+
 #include <QCursor>
 #include <QGuiApplication>
-#include <QThread>
 
 namespace tamrek::platform {
 
@@ -14,10 +15,9 @@ void QtWaiting::endWaitCursor() {
     QGuiApplication::restoreOverrideCursor();
 }
 
+// A signal to end cuts the animation short, so that the program answers it at once.
 void QtWaiting::sleep(int milliseconds) {
-    if (milliseconds > 0) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-    }
+    TerminationWatcher::sleepUnlessRequested(milliseconds);
 }
 
 } // namespace tamrek::platform

@@ -2,13 +2,16 @@
 #include "model/point_pass.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_waiting.h"
+#include "platform/termination.h"
 #include "recording_device.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProgressBar>
@@ -16,10 +19,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace tamrek::canvas {
 namespace {
@@ -325,11 +331,18 @@ TEST_F(PrintCommand, TheProgressBarFollowsTheSilentStepsOnly) {
     EXPECT_EQ(progress.value(), 49); // (100 * 999) / 2000
 }
 
-TEST_F(PrintCommand, AFileThatTheDiskCannotHoldIsReportedAndGoes) {
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(PrintCommand, APdfThatTheDiskCannotHoldIsReportedAndTheOldOneStays) {
     test::FullFolder disk;
     if (!disk.usable()) {
         GTEST_SKIP() << disk.whyNot();
     }
+    const QByteArray old = "%PDF-1.4 last week's page\n%%EOF\n";
+    disk.writeFile(QStringLiteral("fern.pdf"), old);
     disk.fill();
     test::PrintAnswer answer;
     answer.outputFile = disk.path(QStringLiteral("fern.pdf"));
@@ -337,7 +350,46 @@ TEST_F(PrintCommand, AFileThatTheDiskCannotHoldIsReportedAndGoes) {
     ASSERT_TRUE(printDrawing(runOf(set, 1, 5000, 1), DrawWidth, DrawHeight, &progress, nullptr));
     EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::SaveCannotOpen)});
     EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Error);
-    EXPECT_TRUE(disk.entries().isEmpty());
+    EXPECT_EQ(disk.contents(QStringLiteral("fern.pdf")), old);
+    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("fern.pdf")});
+}
+
+// A named pipe would hold the window until something reads it; it is refused at once, with the
+// message of a file that cannot be written, and stays a pipe.
+TEST_F(PrintCommand, APipeAsTheFileIsRefusedBeforeAnythingIsPrinted) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fern.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    test::PrintAnswer answer;
+    answer.outputFile = fifo;
+    prompter.queuePrint(answer);
+    ASSERT_TRUE(printDrawing(runOf(set, 1, 5000, 1), DrawWidth, DrawHeight, &progress, nullptr));
+    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::SaveCannotOpen)});
+    EXPECT_EQ(prompter.waitCursorCount(), 0) << "nothing was printed";
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo::exists(fifo));
+}
+
+// A signal to end the program during a print abandons the job: the old file stays as it was and
+// no temporary file is left beside it.
+TEST_F(PrintCommand, ASignalToEndAbandonsThePrintAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fern.pdf"));
+    const QByteArray old = "%PDF-1.4 last week's page\n%%EOF\n";
+    QFile oldFile(file);
+    ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly) && oldFile.write(old) == old.size());
+    oldFile.close();
+    test::PrintAnswer answer;
+    answer.outputFile = file;
+    prompter.queuePrint(answer);
+    platform::TerminationWatcher watcher;
+    std::raise(SIGTERM); // only noted: the program answers it once back in its event loop
+    ASSERT_TRUE(platform::TerminationWatcher::requested());
+    ASSERT_TRUE(printDrawing(runOf(set, 1, 500000, 1), DrawWidth, DrawHeight, &progress, nullptr));
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("fern.pdf")});
 }
 
 TEST_F(PrintCommand, AJobOrPageThatCannotStartIsReported) {

@@ -1,13 +1,21 @@
 #include "platform/printer_surface.h"
 #include "support/full_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace tamrek::platform {
 namespace {
@@ -251,42 +259,140 @@ TEST(PrinterSurfaceOnPrinter, PrintsAPdfPageNamedAfterTheDocument) {
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
 }
 
+// A page with enough on it that its PDF is larger than what a full disk can still take.
+void printPage(PrinterSurface& surface) {
+    ASSERT_GT(surface.startPage(), 0);
+    PrinterBrushSelection brush(surface, Brush::solid(model::Black));
+    for (int i = 0; i < 10000; ++i) {
+        surface.disc(4375 + i, -19364 + i, 14);
+    }
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray OldPdf = "%PDF-1.4 the old page\n%%EOF\n";
+
+// The PDF engine ignores its write errors: a page printed to a file on a full disk would end
+// as a cut-off file, without a word. The file printed over stays as it was, followed through
+// a symbolic link too, and nothing else is left in the folder.
+TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsAndTheOldFileStays) {
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a symbolic link" : "the file itself");
+        tamrek::test::FullFolder disk;
+        if (!disk.usable()) {
+            GTEST_SKIP() << disk.whyNot();
+        }
+        disk.writeFile(QStringLiteral("page.pdf"), OldPdf);
+        QString file = disk.path(QStringLiteral("page.pdf"));
+        if (throughLink) {
+            ASSERT_TRUE(QFile::link(file, disk.path(QStringLiteral("link.pdf"))));
+            file = disk.path(QStringLiteral("link.pdf"));
+        }
+        disk.fill();
+        PrinterSurface surface(pdfPrinter(file));
+        ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+        printPage(surface);
+        EXPECT_GT(surface.endPage(), 0);
+        EXPECT_LT(surface.endDoc(), 0);
+        EXPECT_FALSE(surface.fileError().isEmpty());
+        EXPECT_EQ(disk.contents(QStringLiteral("page.pdf")), OldPdf);
+        QStringList expected{QStringLiteral("page.pdf")};
+        if (throughLink) {
+            expected.prepend(QStringLiteral("link.pdf"));
+            EXPECT_TRUE(QFileInfo(file).isSymLink());
+        }
+        EXPECT_EQ(disk.entries(), expected);
+        EXPECT_EQ(surface.printer()->outputFileName(), file);
+    }
+}
+
+// While the job lasts the page goes to a locked temporary file beside the target; the target
+// changes only at the end, a symbolic link stays a link to the replaced file.
+TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(OldPdf) == OldPdf.size());
+    old.close();
+    ASSERT_TRUE(QFile::link(file, link));
+    PrinterSurface surface(pdfPrinter(link));
+    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    EXPECT_EQ(surface.outputFile(), link);
+    printPage(surface);
+    const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+    ASSERT_EQ(during.size(), 3);
+    EXPECT_TRUE(during[2].startsWith(QStringLiteral("page.pdf."))) << during[2].toStdString();
+    const int lock = ::open(QFile::encodeName(dir.filePath(during[2])).constData(), O_RDONLY);
+    EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the temporary file is locked";
+    ::close(lock);
+    EXPECT_EQ(contents(file), OldPdf);
+
+    EXPECT_GT(surface.endPage(), 0);
+    EXPECT_GT(surface.endDoc(), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QByteArray bytes = contents(file);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("link.pdf"), QStringLiteral("page.pdf")}));
+}
+
 TEST(PrinterSurfaceOnPrinter, AFileThatCannotBeWrittenFailsTheStartOfTheJob) {
     PrinterSurface surface(pdfPrinter(QStringLiteral("/nonexistent-folder/x/page.pdf")));
     EXPECT_LT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    EXPECT_FALSE(surface.fileError().isEmpty());
     EXPECT_LT(surface.startPage(), 0);
 }
 
-// The PDF engine ignores its write errors: a page printed to a file on a full disk would end
-// as a cut-off file, without a word.
-TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsTheEndOfTheJobAndGoes) {
-    tamrek::test::FullFolder disk;
-    if (!disk.usable()) {
-        GTEST_SKIP() << disk.whyNot();
+// Printing to a device or a named pipe would replace it with a file, or wait for a reader.
+TEST(PrinterSurfaceOnPrinter, ATargetThatIsNoRegularFileIsRefusedAndKept) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList targets{fifo, dir.path()};
+    const QString device = dir.filePath(QStringLiteral("null.pdf"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        targets << device; // only root can make one
     }
-    disk.fill();
-    const QString file = disk.path(QStringLiteral("page.pdf"));
-    PrinterSurface surface(pdfPrinter(file));
-    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
-    ASSERT_GT(surface.startPage(), 0);
-    {
-        PrinterBrushSelection brush(surface, Brush::solid(model::Black));
-        for (int i = 0; i < 10000; ++i) {
-            surface.disc(4375 + i, -19364 + i, 14);
-        }
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        const QFileInfo before(target);
+        PrinterSurface surface(pdfPrinter(target));
+        EXPECT_LT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+        EXPECT_FALSE(surface.fileError().isEmpty());
+        const QFileInfo after(target);
+        EXPECT_TRUE(after.exists());
+        EXPECT_EQ(after.isFile(), false);
+        EXPECT_EQ(after.isDir(), before.isDir());
     }
-    EXPECT_GT(surface.endPage(), 0);
-    EXPECT_LT(surface.endDoc(), 0);
-    EXPECT_TRUE(disk.entries().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), targets.size() - 1);
 }
 
-TEST(PrinterSurfaceOnPrinter, AnAbortedJobLeavesNoFile) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("aborted.pdf"));
-    PrinterSurface surface(pdfPrinter(file));
-    ASSERT_GT(surface.startDoc(QStringLiteral("x")), 0);
-    EXPECT_GT(surface.abortDoc(), 0);
-    EXPECT_FALSE(QFile::exists(file));
+// An aborted job, or one whose surface goes before its end, prints nothing over the old file.
+TEST(PrinterSurfaceOnPrinter, AJobNotEndedLeavesTheOldFileAndNoOther) {
+    for (const bool aborted : {true, false}) {
+        SCOPED_TRACE(aborted ? "aborted" : "never ended");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.pdf"));
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(OldPdf) == OldPdf.size());
+        old.close();
+        {
+            PrinterSurface surface(pdfPrinter(file));
+            ASSERT_GT(surface.startDoc(QStringLiteral("x")), 0);
+            printPage(surface);
+            if (aborted) {
+                EXPECT_GT(surface.abortDoc(), 0);
+            }
+        }
+        EXPECT_EQ(contents(file), OldPdf);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("page.pdf")});
+    }
 }
 
 } // namespace
