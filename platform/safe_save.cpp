@@ -2,20 +2,137 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tamrek::platform {
+
+namespace {
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a path names at the end of its symbolic links, found as QSaveFile finds it, so that
+// a link whose file does not exist yet gives that file too.
+QString finalPath(const QString& path) {
+    QFileInfo info(path);
+    int depth = 128;
+    while (--depth > 0 && info.isSymLink()) {
+        info.setFile(info.symLinkTarget());
+    }
+    return depth > 0 ? info.filePath() : path;
+}
+
+// Whether the folder refuses this user a new name: no write permission on it (EACCES, also
+// through an ACL or a security module), or an immutable folder (EPERM, which binds root too).
+// A read-only filesystem (EROFS) is not such a case: its files cannot be written in place either.
+bool refusesNewFiles(const QString& folder) {
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0) {
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
+// Writes the bytes [begin, end) of from at the same places in to; false with errno set.
+bool copyRange(int from, int to, off_t begin, off_t end) {
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = begin; at < end;) {
+        const auto want = static_cast<size_t>(std::min<off_t>(buffer.size(), end - at));
+        const ssize_t got = ::pread(from, buffer.data(), want, at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got == 0) {
+                errno = EIO; // the new content is shorter than it was a moment ago
+            }
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(to, buffer.data() + done, got - done, at + done);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                if (put == 0) {
+                    errno = ENOSPC;
+                }
+                return false;
+            }
+            done += put;
+        }
+        at += got;
+    }
+    return true;
+}
+
+// Makes the whole of from the content of to, in place. The part past the old end goes first:
+// if the disk has no room for it, nothing of the old content has changed yet, and the old
+// length is put back. Only the copy over the old bytes, which needs no new room on a filesystem
+// that overwrites in place, can leave the file part new and part old.
+bool copyInPlace(int from, int to, QString* error) {
+    struct stat source {};
+    struct stat target {};
+    if (::fstat(from, &source) != 0 || ::fstat(to, &target) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    const off_t size = source.st_size;
+    const off_t old = target.st_size;
+    if (size > old && !copyRange(from, to, old, size)) {
+        *error = systemError(errno);
+        while (::ftruncate(to, old) != 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    if (!copyRange(from, to, 0, std::min(size, old)) ||
+        (size < old && ::ftruncate(to, size) != 0) || ::fsync(to) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 SafeSave::SafeSave(const QString& path, OtherFiles otherFiles)
     : file_(path), otherFiles_(otherFiles), direct_(path) {}
 
+SafeSave::~SafeSave() {
+    closeTarget();
+}
+
+QFileDevice& SafeSave::content() {
+    return copy_ ? static_cast<QFileDevice&>(*copy_) : file_;
+}
+
+const QFileDevice& SafeSave::content() const {
+    return copy_ ? static_cast<const QFileDevice&>(*copy_) : file_;
+}
+
 QIODevice& SafeSave::device() {
-    return writingThrough_ ? static_cast<QIODevice&>(direct_) : file_;
+    return writingThrough_ ? static_cast<QIODevice&>(direct_) : content();
 }
 
 QString SafeSave::errorString() const {
     if (!error_.isEmpty()) {
         return error_;
     }
-    return writingThrough_ ? direct_.errorString() : file_.errorString();
+    return writingThrough_ ? direct_.errorString() : content().errorString();
+}
+
+void SafeSave::closeTarget() {
+    if (target_ >= 0) {
+        ::close(target_);
+        target_ = -1;
+    }
 }
 
 bool SafeSave::open() {
@@ -33,15 +150,48 @@ bool SafeSave::open() {
         }
         return true;
     }
-    if (!file_.open(QIODevice::WriteOnly)) {
-        error_ = file_.errorString();
+    if (file_.open(QIODevice::WriteOnly)) {
+        return true;
+    }
+    error_ = file_.errorString();
+    // Only a folder that refuses the temporary file sends the save in place: a full disk, a
+    // read-only filesystem or a file the user may not write is refused as before.
+    return target.exists() &&
+           refusesNewFiles(QFileInfo(finalPath(file_.fileName())).absolutePath()) && openInPlace();
+}
+
+// QSaveFile has a fallback of its own (setDirectWriteFallback), but it truncates the file when
+// it opens it, before a byte of the new content exists, it takes only EACCES for a folder that
+// refuses the temporary file (an immutable folder gives EPERM), and its commit() reports
+// success after a failed write. This one keeps the old file until the new content is whole.
+bool SafeSave::openInPlace() {
+    // Opened now, so that a file the user may not write is refused at once. O_WRONLY without
+    // O_TRUNC: nothing changes before the copy.
+    target_ =
+        ::open(QFile::encodeName(file_.fileName()).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (target_ < 0 || ::fstat(target_, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        closeTarget();
+        return false; // with the error of the temporary file beside it
+    }
+    copy_ = std::make_unique<QTemporaryFile>(); // in QDir::tempPath()
+    if (!copy_->open()) {
+        error_ = copy_->errorString();
+        copy_.reset();
+        closeTarget();
         return false;
     }
+    error_.clear();
     return true;
 }
 
 bool SafeSave::fail() {
-    error_ = file_.errorString();
+    error_ = content().errorString();
+    closeTarget();
+    if (copy_) {
+        copy_.reset(); // removes it
+        return false;
+    }
     file_.cancelWriting();
     // cancelWriting() keeps the file open to discard later writes; close it so that the
     // temporary file goes now.
@@ -61,13 +211,19 @@ bool SafeSave::commit() {
         direct_.close();
         return written;
     }
-    if (!file_.isOpen()) {
+    if (!content().isOpen()) {
         return false;
     }
     // The buffered bytes are written here, where a failure is still seen; commit() would
     // write them too, but ignore the error.
-    if (!file_.flush() || file_.error() != QFileDevice::NoError) {
+    if (!content().flush() || content().error() != QFileDevice::NoError) {
         return fail();
+    }
+    if (target_ >= 0) {
+        const bool copied = copyInPlace(content().handle(), target_, &error_);
+        closeTarget();
+        copy_.reset();
+        return copied;
     }
     if (!file_.commit()) {
         error_ = file_.errorString();

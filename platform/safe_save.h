@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace tamrek::platform {
 
@@ -18,29 +21,51 @@ namespace tamrek::platform {
 // A target that exists and is not a regular file (a device, a named pipe, a socket) is never
 // renamed over: that would put a regular file in its place. Such a target is refused, or
 // written straight into, as a command-line tool writes into a pipe.
+//
+// A file that the user may write in a folder where the user may not create a file (no write
+// permission on the folder, or an immutable folder) cannot be replaced by a rename. Such a file
+// is written in place, as GIO and vim write it: the whole new content first goes to a temporary
+// file in the system's temporary folder, and only then is it copied into the file. The copy
+// writes the part past the old end first, so that a full disk stops it before an old byte has
+// changed, and the old length is put back. What writing in place gives up is the atomicity: a
+// crash, a power cut or an I/O error in the middle of the copy leaves the file cut, part new and
+// part old, with no copy of the old content anywhere. That is the trade trusted editors make
+// for such files; the other choice is refusing to save them at all.
 class SafeSave {
   public:
     enum class OtherFiles { Refuse, WriteThrough };
 
     explicit SafeSave(const QString& path, OtherFiles otherFiles = OtherFiles::Refuse);
+    ~SafeSave();
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
 
     // Creates the temporary file; false when the place cannot be written.
     bool open();
     // Where the content is written, between open() and commit().
     QIODevice& device();
-    // Flushes and checks every write, then renames over the target; false (and the target
-    // untouched) when anything failed. Without a commit the temporary file is discarded.
+    // Flushes and checks every write, then renames over the target (or copies into it, see
+    // above); false (and the target untouched) when anything failed. Without a commit the
+    // temporary file is discarded.
     bool commit();
     // The reason of the last failure, as the system gave it.
     QString errorString() const;
 
   private:
+    bool openInPlace();
+    // The file that takes the new content: the temporary file beside the target, or the one in
+    // the system's temporary folder when the target is written in place.
+    QFileDevice& content();
+    const QFileDevice& content() const;
     bool fail();
+    void closeTarget();
 
     QSaveFile file_;
     OtherFiles otherFiles_;
     QFile direct_; // the target itself, when it is written through
     bool writingThrough_ = false;
+    std::unique_ptr<QTemporaryFile> copy_; // the new content, when the target is written in place
+    int target_ = -1;                      // the target, open for the copy into it
     QString error_;
 };
 

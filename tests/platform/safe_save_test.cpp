@@ -7,8 +7,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tamrek::test {
@@ -26,6 +35,138 @@ QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+void changeMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// The user that a test running as root becomes to save, since permission bits do not stop
+// root: no name, no supplementary groups.
+constexpr uid_t OtherUser = 4321;
+
+struct Outcome {
+    bool saved = false;
+    std::string error;
+};
+
+// saveWholeFile in a child process, with TMPDIR set to tempFolder. As root the child becomes
+// OtherUser first; as any other user it stays that user. Nothing when root cannot become
+// another user (no CAP_SETUID).
+std::optional<Outcome> saveInChild(const QString& path, const QByteArray& bytes,
+                                   const QString& tempFolder) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(OtherUser) != 0 ||
+                                 ::setuid(OtherUser) != 0)) {
+            ::_exit(3);
+        }
+        qputenv("TMPDIR", QFile::encodeName(tempFolder));
+        QString error;
+        const bool saved = saveWholeFile(path, bytes, &error);
+        const QByteArray report = (saved ? "1" : "0") + error.toUtf8();
+        const bool told = ::write(pipe[1], report.constData(), report.size()) == report.size();
+        ::_exit(told ? 0 : 4);
+    }
+    ::close(pipe[1]);
+    QByteArray report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, got);
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+        return std::nullopt;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+    return Outcome{report.startsWith('1'), report.mid(1).toStdString()};
+}
+
+// A folder in which the user who saves may not create a file (mode 0555; as root, the saving
+// child is another user), the files in it that that user may write, and a temporary folder that
+// anyone may write, for the copy of the new content.
+class FolderWithoutWritePermission {
+  public:
+    FolderWithoutWritePermission() : folder_(dir_.filePath("folder")), temp_(dir_.filePath("tmp")) {
+        changeMode(dir_.path(), 0755);
+        QDir().mkdir(folder_);
+        QDir().mkdir(temp_);
+        changeMode(temp_, 01777);
+    }
+    // Writable again, so that the temporary folder can be removed.
+    ~FolderWithoutWritePermission() { ::chmod(QFile::encodeName(folder_).constData(), 0755); }
+
+    QString folder() const { return folder_; }
+    QString temp() const { return temp_; }
+
+    // A file of the user who saves, written before lock().
+    QString writeFile(const QString& name, const QByteArray& bytes, mode_t mode = 0644) {
+        const QString path = QDir(folder_).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser), 0);
+        }
+        changeMode(path, mode);
+        return path;
+    }
+    void lock() { changeMode(folder_, 0555); }
+
+  private:
+    QTemporaryDir dir_;
+    QString folder_;
+    QString temp_;
+};
+
+// chattr +i: an immutable folder takes no new name even from root, while the files in it stay
+// writable. Not every filesystem has the flag (ext4, xfs, btrfs and tmpfs since Linux 6.0 do),
+// and setting it needs root.
+class ImmutableFolder {
+  public:
+    explicit ImmutableFolder(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        int flags = 0;
+        immutable_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+        if (!immutable_) {
+            whyNot_ = std::string("cannot make a folder immutable: ") + std::strerror(errno);
+        }
+    }
+    ~ImmutableFolder() {
+        int flags = 0;
+        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            EXPECT_EQ(::ioctl(fd_, FS_IOC_SETFLAGS, &flags), 0) << "the folder stays immutable";
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+    bool immutable() const { return immutable_; }
+    std::string whyNot() const { return whyNot_; }
+
+  private:
+    int fd_;
+    bool immutable_ = false;
+    std::string whyNot_;
+};
 
 TEST(SafeSave, ReplacesAFileWhole) {
     QTemporaryDir dir;
@@ -124,6 +265,95 @@ TEST(SafeSave, OnAFullDiskKeepsTheOldFileByteForByte) {
     EXPECT_FALSE(save.commit());
     EXPECT_FALSE(save.errorString().isEmpty());
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
+}
+
+// A file that the user may write in a folder where the user may not create one: no temporary
+// file can go beside it, so it is written in place, as GIO and vim do, and stays the same file.
+TEST(SafeSave, AFileInAFolderWithoutWritePermissionIsWrittenInPlace) {
+    FolderWithoutWritePermission place;
+    const QString target = place.writeFile("set.tmk", "Tamrek:1.0\r\n0\r\n");
+    place.lock();
+    const ino_t inode = statOf(target).st_ino;
+    for (const QByteArray& bytes : {QByteArray(100000, 'x'), QByteArray("ab"), QByteArray()}) {
+        SCOPED_TRACE(bytes.size());
+        const std::optional<Outcome> outcome = saveInChild(target, bytes, place.temp());
+        if (!outcome) {
+            GTEST_SKIP() << "root cannot become another user";
+        }
+        EXPECT_TRUE(outcome->saved) << outcome->error;
+        EXPECT_EQ(contents(target), bytes);
+        EXPECT_EQ(statOf(target).st_ino, inode);
+        EXPECT_EQ(entries(place.folder()), QStringList{"set.tmk"});
+        EXPECT_EQ(entries(place.temp()), QStringList{}) << "the copy stays behind";
+    }
+}
+
+// Writing in place is only for a file that exists and that the user may write.
+TEST(SafeSave, AFolderWithoutWritePermissionStillRefusesANewFileAndAReadOnlyOne) {
+    FolderWithoutWritePermission place;
+    const QString readOnly = place.writeFile("kept.tmk", "old", 0444);
+    place.lock();
+    for (const QString& target : {QDir(place.folder()).filePath("new.tmk"), readOnly}) {
+        SCOPED_TRACE(target.toStdString());
+        const std::optional<Outcome> outcome = saveInChild(target, "new", place.temp());
+        if (!outcome) {
+            GTEST_SKIP() << "root cannot become another user";
+        }
+        EXPECT_FALSE(outcome->saved);
+        EXPECT_FALSE(outcome->error.empty());
+    }
+    EXPECT_EQ(contents(readOnly), "old");
+    EXPECT_EQ(entries(place.folder()), QStringList{"kept.tmk"});
+    EXPECT_EQ(entries(place.temp()), QStringList{});
+}
+
+// An immutable folder refuses a new name with EPERM rather than EACCES, to root too.
+TEST(SafeSave, AFileInAnImmutableFolderIsWrittenInPlace) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder");
+    QDir().mkdir(folder);
+    const QString target = QDir(folder).filePath("set.tmk");
+    ASSERT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
+    const ino_t inode = statOf(target).st_ino;
+    ImmutableFolder immutable(folder);
+    if (!immutable.immutable()) {
+        GTEST_SKIP() << immutable.whyNot();
+    }
+    for (const QByteArray& bytes : {QByteArray(100000, 'x'), QByteArray("ab")}) {
+        SCOPED_TRACE(bytes.size());
+        QString error;
+        EXPECT_TRUE(saveWholeFile(target, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(contents(target), bytes);
+        EXPECT_EQ(statOf(target).st_ino, inode);
+        EXPECT_EQ(entries(folder), QStringList{"set.tmk"});
+    }
+}
+
+// The copy in place writes the part past the old end first: a full disk stops it before an old
+// byte has changed. New content that fits in the old file's room needs no new room at all.
+TEST(SafeSave, InPlaceOnAFullDiskKeepsTheOldFileByteForByte) {
+    FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    const QByteArray old = "Tamrek:1.0\r\n1\r\nffffff\r\n0.5 0 0 0.5 0 0\r\n";
+    QDir().mkdir(disk.path("folder"));
+    const QString target = disk.writeFile("folder/old.tmk", old);
+    disk.fill();
+    ImmutableFolder immutable(disk.path("folder"));
+    if (!immutable.immutable()) {
+        GTEST_SKIP() << immutable.whyNot();
+    }
+    for (const QByteArray& bytes : {QByteArray(5000, 'x'), QByteArray(1 << 20, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        QString error;
+        EXPECT_FALSE(saveWholeFile(target, bytes, &error));
+        EXPECT_EQ(error, "No space left on device");
+        EXPECT_EQ(contents(target), old);
+        EXPECT_EQ(entries(disk.path("folder")), QStringList{"old.tmk"});
+    }
+    EXPECT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
+    EXPECT_EQ(contents(target), "Tamrek:1.0\r\n0\r\n");
 }
 
 } // namespace
