@@ -18,6 +18,10 @@ bool sameMaps(const std::vector<model::Transformation>& x,
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameMap);
 }
 
+bool sameSet(const EditHistory::Snapshot& x, const EditHistory::Snapshot& y) {
+    return sameMaps(x.maps, y.maps) && x.fileName == y.fileName;
+}
+
 } // namespace
 
 // The change is made in place before the step is recorded: the first redo, which the stack
@@ -46,7 +50,7 @@ class SetStep : public QUndoCommand {
     bool recorded_ = false;
 };
 
-EditHistory::EditHistory(EditorState& state) : state_(state) {
+EditHistory::EditHistory(EditorState& state) : state_(state), saved_(snapshot()) {
     stack_.setUndoLimit(StepLimit);
 }
 
@@ -63,9 +67,12 @@ void EditHistory::record(const QString& name, Snapshot before, int formula, bool
     stack_.push(new SetStep(*this, name, std::move(before), std::move(after), formula, withName));
 }
 
-void EditHistory::markSaved() {
+void EditHistory::markSaved(bool inFile) {
     state_.changeCount = 0;
-    stack_.setClean();
+    saved_ = snapshot();
+    if (inFile) {
+        file_ = saved_;
+    }
 }
 
 void EditHistory::undo() {
@@ -93,9 +100,11 @@ void EditHistory::restore(const Snapshot& snapshot, bool withName, int formula) 
     }
 }
 
-// At the saved step the set is as it was saved: every change since was a step.
+// The set itself is compared, not its place in the history: a typed edit undone, a load or a
+// clear undone, any way back to the same maps under the same name counts alike.
 void EditHistory::countMove() {
-    if (stack_.isClean()) {
+    const Snapshot now = snapshot();
+    if (sameSet(now, saved_) || (file_ && sameSet(now, *file_))) {
         state_.changeCount = 0;
     } else {
         ++state_.changeCount;

@@ -6,13 +6,15 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tamrek::editor {
 
 // The changes of the set for the run, each one step that can be undone and redone. A step holds
 // the maps before and after its change; a load's or a clear's also the document name. Undoing
-// or redoing counts as a change, except where it comes back to what was last saved or loaded.
+// or redoing counts as a change, except where it comes back to the maps and the name as they
+// last counted as saved, or as last saved or loaded, whichever steps lie between.
 class EditHistory {
   public:
     static constexpr int StepLimit = 200;
@@ -35,8 +37,9 @@ class EditHistory {
     // press and release without a move is a change all the same). withName: the step gives
     // back the document name too (a load, a clear).
     void record(const QString& name, Snapshot before, int formula, bool withName = false);
-    // What the set is now counts as saved: no change since.
-    void markSaved();
+    // What the set is now counts as saved: no change since. inFile: a save or a load, whose
+    // maps and name an undo or a redo can come back to also past a clear.
+    void markSaved(bool inFile = true);
 
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }
@@ -56,6 +59,8 @@ class EditHistory {
     EditorState& state_;
     FormulaShower shower_;
     QUndoStack stack_;
+    Snapshot saved_;              // as the set last counted as saved (a save, a load, a clear)
+    std::optional<Snapshot> file_; // as it was last saved or loaded
 };
 
 // A map's number as its radio shows it ("１".."８"), for the names of its steps.

@@ -175,13 +175,14 @@ void EditorCommands::clear() {
     EditHistory::Snapshot before = history_.snapshot();
     state_.set.reset();
     state_.fileName.clear();
-    finishReplacement(messages::ClearStepText, std::move(before));
+    finishReplacement(messages::ClearStepText, std::move(before), false);
 }
 
-void EditorCommands::finishReplacement(const char* stepName, EditHistory::Snapshot before) {
+void EditorCommands::finishReplacement(const char* stepName, EditHistory::Snapshot before,
+                                       bool fromFile) {
     host_.selectFirstFormula();
     history_.record(QString::fromUtf8(stepName), std::move(before), 0, true);
-    history_.markSaved();
+    history_.markSaved(fromFile);
 }
 
 void EditorCommands::load() {
@@ -234,7 +235,7 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
                                  MessageIcon::Information);
         }
     }
-    finishReplacement(messages::LoadStepText, std::move(before));
+    finishReplacement(messages::LoadStepText, std::move(before), true);
 }
 
 void EditorCommands::readIfsFile(const QString& path, const QString& name) {
@@ -286,7 +287,7 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name) {
     EditHistory::Snapshot before = history_.snapshot();
     const int read = model::loadIfsEntry(state_.set, entry);
     state_.fileName = entryDocumentName(entry, name);
-    finishReplacement(messages::LoadStepText, std::move(before));
+    finishReplacement(messages::LoadStepText, std::move(before), true);
     QString text = QString::asprintf(messages::LoadDoneFormat, read);
     if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
         text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);

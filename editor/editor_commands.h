@@ -59,8 +59,8 @@ class EditorCommands {
     void readIfsFile(const QString& path, const QString& name);
     void startRun();
     // After a clear or a load replaced the maps and the name: formula 1 shown, one step that
-    // gives back both, and the new set counts as saved.
-    void finishReplacement(const char* stepName, EditHistory::Snapshot before);
+    // gives back both, and the new set counts as saved (and, fromFile, as loaded).
+    void finishReplacement(const char* stepName, EditHistory::Snapshot before, bool fromFile);
 
     EditorState& state_;
     EditHistory& history_;

@@ -234,16 +234,61 @@ TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn)
     EXPECT_EQ(editor->state().fileName, "three.tmk");
     EXPECT_EQ(editor->changeCount(), 0) << "back to the file as loaded";
 
-    // A clear likewise, and its undo must ask before the set is lost again.
+    // A clear likewise; its undo gives back the file as loaded, and a change after it must
+    // ask before the set is lost.
     prompter.clearRecords();
     click("clearButton");
     EXPECT_TRUE(editor->state().fileName.isEmpty());
     undo();
     EXPECT_EQ(fieldsOf(editor->set()), loaded);
     EXPECT_EQ(editor->state().fileName, "three.tmk");
+    EXPECT_EQ(editor->changeCount(), 0);
+    commit("coefficientF", "0.25");
     prompter.queueAnswer(MessageAnswer::No);
     click("exitButton");
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
+}
+
+// Whatever steps are undone or redone on the way, the same maps under the same name as last
+// saved, loaded or cleared count as no change, as a typed edit undone does.
+TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
+    writeFile("three.tmk", "Tamrek:1.0\r\n1\r\nffff\r\n0.5 0 0 0.5 0 0\r\n");
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    click("clearButton");
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    undo();
+    EXPECT_GT(editor->changeCount(), 0) << "the cleared set is not the file";
+    undo();
+    EXPECT_EQ(editor->state().fileName, "three.tmk");
+    EXPECT_EQ(editor->changeCount(), 0) << "the file as loaded";
+    redoWithY();
+    EXPECT_GT(editor->changeCount(), 0);
+
+    // Saved, then cleared: the undo gives back the saved file, the redo the cleared set.
+    click("enabledCheck");
+    prompter.queueFile("saved.tmk");
+    click("saveButton");
+    click("clearButton");
+    undo();
+    EXPECT_EQ(editor->state().fileName, "saved.tmk");
+    EXPECT_EQ(editor->changeCount(), 0);
+    redoWithY();
+    EXPECT_EQ(editor->changeCount(), 0);
+
+    // An edit after that clear, and a clear over it: both undone, the cleared set again.
+    commit("coefficientA", "0.5");
+    prompter.queueAnswer(MessageAnswer::No);
+    click("clearButton");
+    undo();
+    EXPECT_GT(editor->changeCount(), 0);
+    undo();
+    EXPECT_EQ(map(0).a, 1.0);
+    EXPECT_EQ(editor->changeCount(), 0);
+    prompter.clearRecords();
+    click("exitButton");
+    EXPECT_TRUE(prompter.messageTexts().isEmpty());
 }
 
 TEST_F(UndoTest, UndoingBackToTheSavedSetCountsAsUnchanged) {
