@@ -263,27 +263,35 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name) {
         refuse(QString::fromUtf8(messages::IfsNoEntry));
         return;
     }
+    QStringList items;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        items << QString::fromStdString(messages::ifsEntryItem(entries[i], i + 1));
+    }
+    // The entry that tamrek-render would draw comes selected. An entry that cannot be loaded
+    // is refused with its reason, and the list comes back with it selected for another choice
+    // until one loads or the list is cancelled.
+    auto initial = static_cast<int>(model::firstPlaneEntry(entries) - entries.data());
     std::size_t chosen = 0;
-    if (entries.size() > 1) {
-        QStringList items;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            items << QString::fromStdString(messages::ifsEntryItem(entries[i], i + 1));
+    for (;;) {
+        if (entries.size() > 1) {
+            const std::optional<int> item =
+                prompter.chooseItem(owner, QString::fromUtf8(messages::IfsChooserTitle),
+                                    QString::fromUtf8(messages::IfsChooserLabel), items, initial);
+            if (!item || *item < 0 || *item >= items.size()) {
+                return;
+            }
+            chosen = static_cast<std::size_t>(*item);
         }
-        // The entry that tamrek-render would draw comes selected.
-        const auto initial = static_cast<int>(model::firstPlaneEntry(entries) - entries.data());
-        const std::optional<int> item =
-            prompter.chooseItem(owner, QString::fromUtf8(messages::IfsChooserTitle),
-                                QString::fromUtf8(messages::IfsChooserLabel), items, initial);
-        if (!item || *item < 0 || *item >= items.size()) {
+        if (entries[chosen].problem == model::IfsProblem::None) {
+            break;
+        }
+        refuse(QString::fromStdString(messages::ifsProblemMessage(entries[chosen])));
+        if (entries.size() == 1) {
             return;
         }
-        chosen = static_cast<std::size_t>(*item);
+        initial = static_cast<int>(chosen);
     }
     const model::IfsEntry& entry = entries[chosen];
-    if (entry.problem != model::IfsProblem::None) {
-        refuse(QString::fromStdString(messages::ifsProblemMessage(entry)));
-        return;
-    }
     EditHistory::Snapshot before = history_.snapshot();
     const int read = model::loadIfsEntry(state_.set, entry);
     state_.fileName = entryDocumentName(entry, name);

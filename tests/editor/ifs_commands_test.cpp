@@ -118,6 +118,41 @@ TEST_F(IfsCommandsTest, SeveralEntriesAreOfferedAsAListWithTheirMaps) {
     expectWorkKept();
 }
 
+TEST_F(IfsCommandsTest, AnEntryRefusedFromTheListSaysWhyAndTheListComesBackWithItSelected) {
+    writeFile("sets.ifs", Cube + Triangle + Fern);
+    model::IfsEntry cube;
+    cube.name = "cube";
+    cube.problem = model::IfsProblem::ThreeDimensional;
+    cube.threeDimensional = true;
+    const QString refusal = text(messages::ifsProblemMessage(cube));
+
+    // Refused, then cancelled: nothing changes.
+    makeWork();
+    prompter.queueItem(0);
+    prompter.queueItem(std::nullopt);
+    load("sets.ifs");
+    EXPECT_EQ(prompter.messageTexts(), (QStringList{text(messages::ChangePrompt), refusal}));
+    EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
+    ASSERT_EQ(prompter.itemRequests().size(), 2u);
+    EXPECT_EQ(prompter.itemRequests()[1], prompter.itemRequests()[0]);
+    EXPECT_EQ(prompter.itemInitials(), (std::vector<int>{1, 0}));
+    expectWorkKept();
+
+    // Refused twice, then another entry: that one loads.
+    prompter.clearRecords();
+    prompter.queueItem(0);
+    prompter.queueItem(0);
+    prompter.queueItem(1);
+    load("sets.ifs");
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::ChangePrompt), refusal, refusal,
+                           text("3 個の変換式を読み込みました。")}));
+    EXPECT_EQ(prompter.itemInitials(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(editor->set().enabledCount(), 3);
+    EXPECT_EQ(editor->state().fileName, "triangle");
+    EXPECT_EQ(editor->changeCount(), 0);
+}
+
 TEST_F(IfsCommandsTest, AnEntryThatCannotBeLoadedSaysWhyAndChangesNothing) {
     std::string nine = "nine {";
     for (int i = 0; i < 9; ++i) {
