@@ -136,9 +136,10 @@ void SafeSave::closeTarget() {
 }
 
 bool SafeSave::open() {
-    // exists() and isFile() follow a symbolic link, as the rename does.
-    const QFileInfo target(file_.fileName());
-    if (target.exists() && !target.isFile()) {
+    // stat() follows a symbolic link, as the rename does.
+    struct stat target {};
+    const bool exists = ::stat(QFile::encodeName(file_.fileName()).constData(), &target) == 0;
+    if (exists && !S_ISREG(target.st_mode)) {
         if (otherFiles_ == OtherFiles::Refuse) {
             error_ = QStringLiteral("not a regular file");
             return false;
@@ -151,13 +152,33 @@ bool SafeSave::open() {
         return true;
     }
     if (file_.open(QIODevice::WriteOnly)) {
+        // A rename would part a file from its other hard links: the whole new content goes to
+        // the temporary file beside it, and is then copied into it, as vim's backupcopy does.
+        if (exists && target.st_nlink > 1 && !openTarget()) {
+            discard();
+            return false;
+        }
         return true;
     }
     error_ = file_.errorString();
     // Only a folder that refuses the temporary file sends the save in place: a full disk, a
     // read-only filesystem or a file the user may not write is refused as before.
-    return target.exists() &&
-           refusesNewFiles(QFileInfo(finalPath(file_.fileName())).absolutePath()) && openInPlace();
+    return exists && refusesNewFiles(QFileInfo(finalPath(file_.fileName())).absolutePath()) &&
+           openInPlace();
+}
+
+// Opens the target for the copy into it, now, so that a file the user may not write is refused
+// at once. O_WRONLY without O_TRUNC: nothing changes before the copy.
+bool SafeSave::openTarget() {
+    target_ =
+        ::open(QFile::encodeName(file_.fileName()).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (target_ >= 0 && ::fstat(target_, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        return true;
+    }
+    error_ = systemError(target_ < 0 ? errno : EINVAL);
+    closeTarget();
+    return false;
 }
 
 // QSaveFile has a fallback of its own (setDirectWriteFallback), but it truncates the file when
@@ -165,14 +186,10 @@ bool SafeSave::open() {
 // refuses the temporary file (an immutable folder gives EPERM), and its commit() reports
 // success after a failed write. This one keeps the old file until the new content is whole.
 bool SafeSave::openInPlace() {
-    // Opened now, so that a file the user may not write is refused at once. O_WRONLY without
-    // O_TRUNC: nothing changes before the copy.
-    target_ =
-        ::open(QFile::encodeName(file_.fileName()).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    struct stat opened {};
-    if (target_ < 0 || ::fstat(target_, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        closeTarget();
-        return false; // with the error of the temporary file beside it
+    const QString refused = error_;
+    if (!openTarget()) {
+        error_ = refused; // the temporary file's error tells more
+        return false;
     }
     copy_ = std::make_unique<QTemporaryFile>(); // in QDir::tempPath()
     if (!copy_->open()) {
@@ -187,16 +204,20 @@ bool SafeSave::openInPlace() {
 
 bool SafeSave::fail() {
     error_ = content().errorString();
+    discard();
+    return false;
+}
+
+void SafeSave::discard() {
     closeTarget();
     if (copy_) {
         copy_.reset(); // removes it
-        return false;
+        return;
     }
     file_.cancelWriting();
     // cancelWriting() keeps the file open to discard later writes; close it so that the
     // temporary file goes now.
     file_.commit();
-    return false;
 }
 
 bool SafeSave::commit() {
@@ -221,8 +242,7 @@ bool SafeSave::commit() {
     }
     if (target_ >= 0) {
         const bool copied = copyInPlace(content().handle(), target_, &error_);
-        closeTarget();
-        copy_.reset();
+        discard();
         return copied;
     }
     if (!file_.commit()) {

@@ -31,6 +31,11 @@ namespace tamrek::platform {
 // crash, a power cut or an I/O error in the middle of the copy leaves the file cut, part new and
 // part old, with no copy of the old content anywhere. That is the trade trusted editors make
 // for such files; the other choice is refusing to save them at all.
+//
+// A file with several hard links is written in place too, as vim's backupcopy does, since a
+// rename would part it from its other names: its new content goes whole to the temporary file
+// beside it first, where a full disk shows before the target is touched, and is then copied
+// into it as above.
 class SafeSave {
   public:
     enum class OtherFiles { Refuse, WriteThrough };
@@ -52,12 +57,15 @@ class SafeSave {
     QString errorString() const;
 
   private:
+    bool openTarget();
     bool openInPlace();
     // The file that takes the new content: the temporary file beside the target, or the one in
     // the system's temporary folder when the target is written in place.
     QFileDevice& content();
     const QFileDevice& content() const;
     bool fail();
+    // Closes the target and discards the temporary file.
+    void discard();
     void closeTarget();
 
     QSaveFile file_;

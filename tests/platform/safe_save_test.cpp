@@ -36,10 +36,17 @@ QStringList entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
+// A set as an old file holds it, for the saves that must leave it byte for byte.
+const QByteArray OldSet = "Tamrek:1.0\r\n1\r\nffffff\r\n0.5 0 0 0.5 0 0\r\n";
+
 struct stat statOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st;
+}
+
+void hardLink(const QString& file, const QString& link) {
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
 }
 
 void changeMode(const QString& path, mode_t mode) {
@@ -244,15 +251,14 @@ TEST(SafeSave, OnAFullDiskKeepsTheOldFileByteForByte) {
     if (!disk.usable()) {
         GTEST_SKIP() << disk.whyNot();
     }
-    const QByteArray old = "Tamrek:1.0\r\n1\r\nffffff\r\n0.5 0 0 0.5 0 0\r\n";
-    const QString target = disk.writeFile("old.tmk", old);
+    const QString target = disk.writeFile("old.tmk", OldSet);
     disk.fill();
     for (const QByteArray& bytes : {QByteArray("Tamrek:1.0\r\n0\r\n"), QByteArray(1 << 20, 'x')}) {
         SCOPED_TRACE(bytes.size());
         QString error;
         EXPECT_FALSE(saveWholeFile(target, bytes, &error));
         EXPECT_EQ(error, "No space left on device");
-        EXPECT_EQ(contents(target), old);
+        EXPECT_EQ(contents(target), OldSet);
         EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
     }
 
@@ -336,9 +342,8 @@ TEST(SafeSave, InPlaceOnAFullDiskKeepsTheOldFileByteForByte) {
     if (!disk.usable()) {
         GTEST_SKIP() << disk.whyNot();
     }
-    const QByteArray old = "Tamrek:1.0\r\n1\r\nffffff\r\n0.5 0 0 0.5 0 0\r\n";
     QDir().mkdir(disk.path("folder"));
-    const QString target = disk.writeFile("folder/old.tmk", old);
+    const QString target = disk.writeFile("folder/old.tmk", OldSet);
     disk.fill();
     ImmutableFolder immutable(disk.path("folder"));
     if (!immutable.immutable()) {
@@ -349,11 +354,65 @@ TEST(SafeSave, InPlaceOnAFullDiskKeepsTheOldFileByteForByte) {
         QString error;
         EXPECT_FALSE(saveWholeFile(target, bytes, &error));
         EXPECT_EQ(error, "No space left on device");
-        EXPECT_EQ(contents(target), old);
+        EXPECT_EQ(contents(target), OldSet);
         EXPECT_EQ(entries(disk.path("folder")), QStringList{"old.tmk"});
     }
     EXPECT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
     EXPECT_EQ(contents(target), "Tamrek:1.0\r\n0\r\n");
+}
+
+// A rename would part a file from its other hard links: such a file is written in place, after
+// the whole new content has gone to a temporary file beside it.
+TEST(SafeSave, AFileWithHardLinksKeepsThem) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("set.tmk");
+    const QString other = dir.filePath("other.tmk");
+    ASSERT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
+    hardLink(target, other);
+    for (const QByteArray& bytes : {QByteArray(100000, 'x'), QByteArray("ab"), QByteArray()}) {
+        SCOPED_TRACE(bytes.size());
+        QString error;
+        EXPECT_TRUE(saveWholeFile(target, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(contents(target), bytes);
+        EXPECT_EQ(contents(other), bytes);
+        EXPECT_EQ(statOf(target).st_nlink, 2u);
+        EXPECT_EQ(entries(dir.path()), (QStringList{"other.tmk", "set.tmk"}));
+    }
+}
+
+// A full disk stops the temporary copy before the target is touched; with room for the copy but
+// not for the file to grow by as much, the part past the old end, which the copy writes first.
+TEST(SafeSave, AFileWithHardLinksOnAFullDiskKeepsTheOldBytes) {
+    FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    const QString target = disk.writeFile("old.tmk", OldSet);
+    hardLink(target, disk.path("other.tmk"));
+    disk.fill();
+    const auto expectOld = [&] {
+        EXPECT_EQ(contents(target), OldSet);
+        EXPECT_EQ(disk.contents("other.tmk"), OldSet);
+        EXPECT_EQ(statOf(target).st_nlink, 2u);
+        EXPECT_EQ(disk.entries(), (QStringList{"old.tmk", "other.tmk"}));
+    };
+    for (const QByteArray& bytes : {QByteArray("Tamrek:1.0\r\n0\r\n"), QByteArray(1 << 20, 'x')}) {
+        SCOPED_TRACE(bytes.size());
+        QString error;
+        EXPECT_FALSE(saveWholeFile(target, bytes, &error));
+        EXPECT_EQ(error, "No space left on device");
+        expectOld();
+    }
+
+    // Three pages: the copy of 12000 bytes fits, the two pages more that the file needs do not.
+    disk.makeRoom(3 * 4096);
+    QString error;
+    EXPECT_FALSE(saveWholeFile(target, QByteArray(12000, 'x'), &error));
+    EXPECT_EQ(error, "No space left on device");
+    expectOld();
+    // The copy of 8000 bytes and the one page more fit.
+    EXPECT_TRUE(saveWholeFile(target, QByteArray(8000, 'x'), &error)) << error.toStdString();
+    EXPECT_EQ(disk.contents("other.tmk"), QByteArray(8000, 'x'));
 }
 
 } // namespace

@@ -74,6 +74,12 @@ void FullFolder::fill() {
     ASSERT_EQ(error, ENOSPC);
 }
 
+void FullFolder::makeRoom(qint64 bytes) {
+    QFile filler(path(FillerName));
+    ASSERT_GE(filler.size(), bytes) << "fill() took less than that";
+    ASSERT_TRUE(filler.resize(filler.size() - bytes)) << filler.errorString().toStdString();
+}
+
 QStringList FullFolder::entries() const {
     QStringList names =
         QDir(mountPoint_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -31,6 +31,8 @@ class FullFolder {
     QByteArray contents(const QString& name) const;
     // Takes up all the room that is left: every later write of a byte fails.
     void fill();
+    // Gives back that many bytes of what fill() took: a whole number of the filesystem's pages.
+    void makeRoom(qint64 bytes);
     // The names in the folder, except the filler.
     QStringList entries() const;
 
