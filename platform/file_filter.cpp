@@ -1,18 +1,17 @@
 #include "platform/file_filter.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tamrek::platform {
 
 namespace {
 
+// Qt separates patterns by spaces, so a space in a Win32 list separates them too.
 QString qtPatterns(const QString& win32Patterns) {
     QStringList patterns;
-    for (const QString& part : win32Patterns.split(u';', Qt::SkipEmptyParts)) {
-        const QString pattern = part.trimmed();
-        if (pattern.isEmpty()) {
-            continue;
-        }
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    for (const QString& pattern : win32Patterns.split(separators, Qt::SkipEmptyParts)) {
         patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
     }
     return patterns.isEmpty() ? QStringLiteral("*") : patterns.join(u' ');

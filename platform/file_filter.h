@@ -5,8 +5,8 @@
 
 namespace tamrek::platform {
 
-// A Win32 filter, "name|pattern|name|pattern||" (patterns separated by ';'), as the name
-// filters of a Qt file chooser, one per type and in the same order. Qt reads each type's
+// A Win32 filter, "name|pattern|name|pattern||" (patterns separated by ';' or spaces), as the
+// name filters of a Qt file chooser, one per type and in the same order. Qt reads each type's
 // patterns from the parenthesised group at the end of its name, so a name that ends in one
 // gets it replaced and any other name gets one appended. "*.*" becomes "*", since on this
 // system "*.*" would leave out the files without a dot.

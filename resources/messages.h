@@ -111,10 +111,10 @@ inline constexpr const char* DataFileFilter =
     "Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||";
 inline constexpr const char* DataFileExtension = ".tmk";
 
-// IFS files: the load chooser's types, the export, the list of a file's entries and why an
-// entry cannot be loaded.
+// IFS files: the load chooser's types (both kinds shown at first), the export, the list of a
+// file's entries and why an entry cannot be loaded.
 inline constexpr const char* LoadFileFilter =
-    "Tamrek データファイル (*.tmk)|*.tmk|"
+    "すべての対応ファイル (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek データファイル (*.tmk)|*.tmk|"
     "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||";
 inline constexpr const char* IfsFileFilter =
     "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||";

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
+#include "platform/file_filter.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
 
@@ -195,8 +196,11 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
     ASSERT_EQ(prompter.fileRequests().size(), 1u);
     const platform::FileChooserRequest& request = prompter.fileRequests()[0];
     EXPECT_EQ(request.kind, FileChooserKind::Open);
-    EXPECT_EQ(request.filter, text("Tamrek データファイル (*.tmk)|*.tmk|IFS ファイル (*.ifs)|*.ifs|"
-                                   "すべてのファイル (*.*)|*.*||"));
+    // Both kinds of file show at first.
+    EXPECT_EQ(platform::qtNameFilters(request.filter),
+              (QStringList{text("すべての対応ファイル (*.tmk *.ifs)"),
+                           text("Tamrek データファイル (*.tmk)"), text("IFS ファイル (*.ifs)"),
+                           text("すべてのファイル (*)")}));
     EXPECT_EQ(request.defaultExtension, ".tmk");
     EXPECT_TRUE(request.initialName.isEmpty());
 
