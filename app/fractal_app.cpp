@@ -4,6 +4,7 @@
 #include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/file_drop.h"
+#include "app/session_ending.h"
 #include "build_info.h"
 #include "editor/formula_editor.h"
 
@@ -55,6 +56,10 @@ void FractalApp::openAtStart(FormulaEditor& editor, const QStringList& arguments
 int FractalApp::run() {
     FormulaEditor editor(colorFeaturesFromArguments(arguments()));
     prepareMainWindow(editor);
+    const SessionEnding ending(editor);
+    // The set kept at the last end comes first: the file of the command line asks before it
+    // replaces it.
+    offerKeptSet(editor);
     openAtStart(editor, arguments());
     editor.exec(); // the whole life of the program; its result does not matter
     return 0;

@@ -75,6 +75,12 @@ void EditHistory::markSaved(bool inFile) {
     }
 }
 
+void EditHistory::markUnsaved() {
+    state_.changeCount = std::max(state_.changeCount, 1);
+    saved_ = {}; // no maps: no set is the same
+    file_.reset();
+}
+
 void EditHistory::undo() {
     if (stack_.canUndo()) {
         stack_.undo();

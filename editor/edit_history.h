@@ -40,6 +40,9 @@ class EditHistory {
     // What the set is now counts as saved: no change since. inFile: a save or a load, whose
     // maps and name an undo or a redo can come back to also past a clear.
     void markSaved(bool inFile = true);
+    // What the set is now counts as unsaved, and no undo or redo makes it count as saved: a set
+    // given back after the program ended on a signal was never saved to its file.
+    void markUnsaved();
 
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }

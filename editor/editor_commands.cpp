@@ -343,6 +343,22 @@ void EditorCommands::save() {
     saveWithDialog();
 }
 
+std::optional<std::string> EditorCommands::unsavedSetFile() {
+    host_.commitFocusedField();
+    if (state_.changeCount == 0) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    model::writeTransformationFile(state_.set, text);
+    return text.str();
+}
+
+void EditorCommands::loadKeptSet(const QString& path) {
+    const QFileInfo file(path);
+    readFile(file.absoluteFilePath(), file.fileName());
+    history_.markUnsaved();
+}
+
 void EditorCommands::exit() {
     if (offerSave()) {
         host_.closeEditor();

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -40,6 +42,13 @@ class EditorCommands {
     void exportIfs();
     // Closes the main window unless the change prompt stops it.
     void exit();
+
+    // The set as the file that the save would write, when it has unsaved edits (what is typed
+    // into the field with the focus included); nothing when it has none.
+    std::optional<std::string> unsavedSetFile();
+    // Reads a set that was kept when the program last ended with unsaved edits, with the load's
+    // messages: its file's name becomes the document's, and it counts as unsaved.
+    void loadKeptSet(const QString& path);
 
     // The change prompt: true to go on with the command that asked. After Yes the maps are
     // saved through the chooser and the command stops, whatever came of the saving.

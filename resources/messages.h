@@ -179,6 +179,16 @@ inline std::string ifsEntryNotFound(const std::string& name) {
     return "データフォーマットエラー。\nIFS「" + name + "」が見つかりませんでした。";
 }
 
+// A set with unsaved edits kept when a signal ended the program: what the program says on
+// stderr (%1 the file kept, or why it could not be), and the offer at the next start (%1 its
+// name).
+inline constexpr const char* KeptSetNoticeFormat =
+    "tamrek: 保存されていない変換式の情報を %1 に残しました。\n";
+inline constexpr const char* KeptSetFailedFormat =
+    "tamrek: 保存されていない変換式の情報を残すことができません: %1\n";
+inline constexpr const char* KeptSetOfferFormat =
+    "前回、保存されていない変換式の情報「%1」が残されました。\n読み込みますか？";
+
 // The document name of a run while no file has been chosen, with its running number.
 inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -215,7 +216,11 @@ class ProgramTest : public ::testing::Test {
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
+        // A set kept by an earlier run (the test's own, or the user's) would be offered first.
+        environment_.insert(QStringLiteral("XDG_STATE_HOME"), stateHome());
     }
+
+    QString stateHome() const { return folder_.filePath(QStringLiteral("state")); }
 
     void TearDown() override {
         if (program_.state() != QProcess::NotRunning) {
@@ -230,7 +235,7 @@ class ProgramTest : public ::testing::Test {
         program_.setProcessEnvironment(environment_);
         program_.setWorkingDirectory(folder_.path());
         // What the program says (a display it cannot reach, say) shows in the test's output.
-        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.setProcessChannelMode(channels_);
         // A virtual X server now and then refuses a connection just as a client arrives; a
         // program that ends for that before its window shows is started once more.
         for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -348,6 +353,7 @@ class ProgramTest : public ::testing::Test {
 
     QTemporaryDir folder_;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+    QProcess::ProcessChannelMode channels_ = QProcess::ForwardedChannels;
     QProcess program_;
 };
 
@@ -471,6 +477,7 @@ TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
         waitUntilGone(chooser, QStringLiteral("^ファイルを開く$"));
         ::kill(static_cast<pid_t>(program_.processId()), signal);
         ASSERT_TRUE(program_.waitForFinished(20000));
+        EXPECT_FALSE(QFileInfo::exists(stateHome())) << "no unsaved edits to keep";
         for (const char* folder : {"tmp", "config"}) {
             EXPECT_EQ(QDir(root.filePath(QString::fromLatin1(folder)))
                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -478,6 +485,48 @@ TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
                 << folder;
         }
     }
+}
+
+// A signal with unsaved edits keeps them, says where, and ends the program as the signal does;
+// the next start offers them, and they load as unsaved.
+TEST_F(ProgramTest, ASignalKeepsUnsavedEditsForTheNextStart) {
+    channels_ = QProcess::ForwardedOutputChannel; // what it says on stderr is read here
+    const QString main = start();
+    ASSERT_FALSE(main.isEmpty());
+    keys(main, {QStringLiteral("space")}); // the enabled box of map 1: one change
+    pause(300);
+    ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+    ASSERT_TRUE(program_.waitForFinished(20000));
+    EXPECT_EQ(program_.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+    const QString said = QString::fromUtf8(program_.readAllStandardError());
+    const QDir kept(QDir(stateHome()).filePath(QStringLiteral("tamrek")));
+    const QStringList folders = kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1) << said.toStdString();
+    const QString file = QDir(kept.filePath(folders[0])).filePath("Tamrep_No_Name_1.tmk");
+    EXPECT_TRUE(said.contains(file)) << said.toStdString();
+    QFile keptFile(file);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(keptFile.readAll().startsWith("Tamrek:1.0\r\n1\r\n"));
+
+    channels_ = QProcess::ForwardedChannels;
+    const QString next = start();
+    ASSERT_FALSE(next.isEmpty());
+    const QString offer = waitForWindow(QStringLiteral("^Tamrek$"), {next});
+    ASSERT_FALSE(offer.isEmpty());
+    keys(offer, {QStringLiteral("y")}); // はい(Y)
+    waitUntilGone(offer, QStringLiteral("^Tamrek$"));
+    const QString loaded = waitForWindow(QStringLiteral("^Tamrek$"), {next}); // "1 個の…"
+    ASSERT_FALSE(loaded.isEmpty());
+    keys(loaded, {QStringLiteral("Return")});
+    waitUntilGone(loaded, QStringLiteral("^Tamrek$"));
+    EXPECT_TRUE(kept.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // Loaded, the edits are still unsaved: closing asks.
+    keys(next, {QStringLiteral("Escape")});
+    const QString question = waitForWindow(QStringLiteral("^Tamrek$"), {next});
+    ASSERT_FALSE(question.isEmpty());
+    keys(question, {QStringLiteral("n")});
+    EXPECT_EQ(waitForExit(), 0);
 }
 
 } // namespace
