@@ -40,6 +40,16 @@ bool refusesNewFiles(const QString& folder) {
     return errno == EACCES || errno == EPERM;
 }
 
+// QSaveFile gives the temporary file the old file's mode; its owner and group are those of
+// whoever saves. Root gives it the old file's, and a user the old group when the user is in it.
+// Without the right to, the save goes on (EPERM): the file becomes the user's, as any editor
+// that saves by a rename makes it.
+void keepOwner(int file, const struct stat& old) {
+    if (::fchown(file, old.st_uid, old.st_gid) != 0 && errno == EPERM) {
+        ::fchown(file, static_cast<uid_t>(-1), old.st_gid);
+    }
+}
+
 // Writes the bytes [begin, end) of from at the same places in to; false with errno set.
 bool copyRange(int from, int to, off_t begin, off_t end) {
     std::vector<char> buffer(1 << 16);
@@ -157,6 +167,9 @@ bool SafeSave::open() {
         if (exists && target.st_nlink > 1 && !openTarget()) {
             discard();
             return false;
+        }
+        if (exists && target.st_nlink <= 1) {
+            keepOwner(file_.handle(), target);
         }
         return true;
     }

@@ -12,7 +12,8 @@ namespace tamrek::platform {
 
 // A file replaced whole or not at all. The bytes go to a temporary file beside the target,
 // which is renamed over it only when every byte has reached the disk; on any failure the
-// temporary file goes and an old file at the path stays byte for byte.
+// temporary file goes and an old file at the path stays byte for byte. The temporary file takes
+// the old file's mode, and its owner and group where the user may give them (root may).
 //
 // QSaveFile alone is not enough: it buffers small writes, performs them inside commit(), and
 // when that write fails (a full disk) still renames the short file over the old one and

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -63,10 +64,11 @@ struct Outcome {
 };
 
 // saveWholeFile in a child process, with TMPDIR set to tempFolder. As root the child becomes
-// OtherUser first; as any other user it stays that user. Nothing when root cannot become
-// another user (no CAP_SETUID).
+// OtherUser first, in the given supplementary groups; as any other user it stays that user.
+// Nothing when root cannot become another user (no CAP_SETUID).
 std::optional<Outcome> saveInChild(const QString& path, const QByteArray& bytes,
-                                   const QString& tempFolder) {
+                                   const QString& tempFolder,
+                                   const std::vector<gid_t>& groups = {}) {
     int pipe[2];
     if (::pipe(pipe) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -75,8 +77,8 @@ std::optional<Outcome> saveInChild(const QString& path, const QByteArray& bytes,
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(OtherUser) != 0 ||
-                                 ::setuid(OtherUser) != 0)) {
+        if (::geteuid() == 0 && (::setgroups(groups.size(), groups.data()) != 0 ||
+                                 ::setgid(OtherUser) != 0 || ::setuid(OtherUser) != 0)) {
             ::_exit(3);
         }
         qputenv("TMPDIR", QFile::encodeName(tempFolder));
@@ -413,6 +415,44 @@ TEST(SafeSave, AFileWithHardLinksOnAFullDiskKeepsTheOldBytes) {
     // The copy of 8000 bytes and the one page more fit.
     EXPECT_TRUE(saveWholeFile(target, QByteArray(8000, 'x'), &error)) << error.toStdString();
     EXPECT_EQ(disk.contents("other.tmk"), QByteArray(8000, 'x'));
+}
+
+// The temporary file that replaces a file gets its owner and group where the one who saves may
+// give them: root both, a user in the file's group that group. A user who may not is still saved.
+TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file another owner";
+    }
+    constexpr uid_t Owner = 1234;
+    constexpr gid_t Group = 5678;
+    QTemporaryDir dir;
+    changeMode(dir.path(), 0777);
+    const QString target = dir.filePath("set.tmk");
+    const auto oldFileOfAnotherUser = [&] {
+        ASSERT_TRUE(saveWholeFile(target, OldSet));
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), Owner, Group), 0);
+        changeMode(target, 0666);
+    };
+
+    oldFileOfAnotherUser();
+    QString error;
+    ASSERT_TRUE(saveWholeFile(target, "by root", &error)) << error.toStdString();
+    EXPECT_EQ(statOf(target).st_uid, Owner);
+    EXPECT_EQ(statOf(target).st_gid, Group);
+    EXPECT_EQ(statOf(target).st_mode & 07777, 0666u);
+
+    for (const gid_t group : {Group, gid_t(OtherUser)}) {
+        SCOPED_TRACE(group);
+        oldFileOfAnotherUser();
+        const std::optional<Outcome> outcome =
+            saveInChild(target, "by a user", dir.path(), {group});
+        ASSERT_TRUE(outcome) << "root cannot become another user";
+        EXPECT_TRUE(outcome->saved) << outcome->error;
+        EXPECT_EQ(contents(target), "by a user");
+        EXPECT_EQ(statOf(target).st_uid, OtherUser);
+        EXPECT_EQ(statOf(target).st_gid, group == Group ? Group : gid_t(OtherUser));
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0666u);
+    }
 }
 
 } // namespace
