@@ -4,8 +4,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "model/ifs_file.h"
+#include "model/number_text.h"
 #include "model/transformation_set.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -18,14 +20,22 @@ using tamrek::fuzz::require;
 using tamrek::model::IfsEntry;
 using tamrek::model::IfsProblem;
 
-bool isBraceProblem(IfsProblem problem) {
-    return problem == IfsProblem::MissingClosingBrace || problem == IfsProblem::MissingOpeningBrace;
+// The problems after which the reader stops.
+bool endsTheReading(IfsProblem problem) {
+    return problem == IfsProblem::MissingClosingBrace ||
+           problem == IfsProblem::MissingOpeningBrace || problem == IfsProblem::EntriesLeftOut;
 }
 
 void checkLoadable(const IfsEntry& entry) {
     const std::size_t n = entry.maps.size();
     require(n >= 1 && n <= 8 && !entry.threeDimensional, "a loadable entry has 1..8 plane maps");
     require(entry.valueCount == 7 * n && entry.mapCount() == n, "seven values a map");
+    for (const tamrek::model::IfsMap& map : entry.maps) {
+        const tamrek::model::Coefficients& k = map.coefficients;
+        for (double v : {k.a, k.b, k.c, k.d, k.e, k.f}) {
+            require(std::isfinite(v), "a loadable entry has finite coefficients");
+        }
+    }
 
     tamrek::model::TransformationSet set;
     require(tamrek::model::loadIfsEntry(set, entry) == static_cast<int>(n), "all maps load");
@@ -54,12 +64,19 @@ void checkLoadable(const IfsEntry& entry) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<IfsEntry> entries = tamrek::model::readIfsFile(text);
-    require(entries.size() <= tamrek::model::MaxIfsEntries, "a bounded number of entries");
+    require(entries.size() <= tamrek::model::MaxIfsEntries + 1, "a bounded number of entries");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IfsEntry& entry = entries[i];
         require(entry.name.size() <= tamrek::model::MaxIfsNameBytes, "a bounded name");
-        require(!isBraceProblem(entry.problem) || i + 1 == entries.size(),
-                "a brace problem ends the reading");
+        require(entry.name.empty() || (!tamrek::model::isBlank(entry.name.front()) &&
+                                       !tamrek::model::isBlank(entry.name.back())),
+                "a trimmed name");
+        require(entry.name.find_first_of("\r\n;{}") == std::string::npos, "a name within its line");
+        require(!endsTheReading(entry.problem) || i + 1 == entries.size(),
+                "a brace problem or entries left out end the reading");
+        require((entry.problem == IfsProblem::EntriesLeftOut) ==
+                    (i == tamrek::model::MaxIfsEntries),
+                "entries are left out after the most, and only then");
         if (entry.problem == IfsProblem::None) {
             checkLoadable(entry);
         } else {

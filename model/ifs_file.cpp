@@ -23,6 +23,17 @@ std::string_view cutName(std::string_view name) {
     return trimmed(trimmed(name).substr(0, MaxIfsNameBytes));
 }
 
+// cutName of left and right joined, without copying more of a long line than is kept.
+std::string joinedName(std::string_view left, std::string_view right) {
+    left.remove_prefix(blankLength(left));
+    if (left.empty()) {
+        right.remove_prefix(blankLength(right));
+    }
+    std::string text(left.substr(0, MaxIfsNameBytes));
+    text.append(right.substr(0, MaxIfsNameBytes - text.size()));
+    return std::string(trimmed(text));
+}
+
 // Whether text is word (lower case), in any case.
 bool sameIgnoringCase(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) {
@@ -54,7 +65,7 @@ class IfsReader {
           maxMaps_(static_cast<std::size_t>(maxMaps)) {}
 
     std::vector<IfsEntry> read() {
-        while (pos_ < text_.size() && entries_.size() < MaxIfsEntries) {
+        while (pos_ < text_.size()) {
             const char c = text_[pos_++];
             if (c == ';') {
                 skipComment();
@@ -75,28 +86,48 @@ class IfsReader {
     }
 
   private:
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+    // To the line's end, which is left for the caller.
     void skipComment() {
-        while (pos_ < text_.size() && text_[pos_] != '\n') {
+        while (pos_ < text_.size() && !isLineEnd(text_[pos_])) {
             ++pos_;
         }
     }
 
     // Between entries: the text of the current line and the last line that had any, for the
-    // name of the next entry.
+    // name of the next entry. The whole line is kept, so that a "(3D)" anywhere in it is seen:
+    // as a view of the text, since a line's bytes outside its comment stand together.
     void readOutside(char c) {
-        if (c == '\n') {
-            if (!trimmed(line_).empty()) {
+        if (isLineEnd(c)) {
+            if (lineHasText_) {
                 lastLine_ = line_;
             }
-            line_.clear();
-        } else if (c == '{') {
-            startEntry();
-        } else if (c == '}') {
-            startEntry();
-            finishEntry(IfsProblem::MissingOpeningBrace);
-        } else if (line_.size() < MaxIfsNameBytes * 4) {
-            line_.push_back(c);
+            line_ = {};
+            lineHasText_ = false;
+        } else if (c == '{' || c == '}') {
+            if (entries_.size() == MaxIfsEntries) {
+                leaveOut();
+            } else if (c == '{') {
+                startEntry();
+            } else {
+                startEntry();
+                finishEntry(IfsProblem::MissingOpeningBrace);
+            }
+        } else {
+            // Nothing but a line end or an entry follows a comment, and both start a new line.
+            line_ = line_.empty() ? text_.substr(pos_ - 1, 1)
+                                  : std::string_view(line_.data(), line_.size() + 1);
+            lineHasText_ = lineHasText_ || !isBlank(c);
         }
+    }
+
+    // Another entry after the most that are read: one that says so ends the reading.
+    void leaveOut() {
+        IfsEntry entry;
+        entry.problem = IfsProblem::EntriesLeftOut;
+        entries_.push_back(std::move(entry));
+        stopped_ = true;
     }
 
     void readInside(char c) {
@@ -120,17 +151,20 @@ class IfsReader {
             name = trimmed(lastLine_);
         }
         entry_ = IfsEntry{};
-        std::string text(name);
-        const std::size_t marker = threeDMarker(text);
-        if (marker != std::string::npos) {
+        // "(3D)" is looked for in the whole name, then cut out, and then the name is cut.
+        const std::size_t marker = threeDMarker(name);
+        if (marker != std::string_view::npos) {
             entry_.threeDimensional = true;
-            text.erase(marker, 4);
+            entry_.name = joinedName(name.substr(0, marker), name.substr(marker + 4));
+        } else {
+            entry_.name = cutName(name);
         }
-        entry_.name = cutName(text);
-        line_.clear();
-        lastLine_.clear();
+        line_ = {};
+        lastLine_ = {};
+        lineHasText_ = false;
         values_.clear();
         notANumber_ = false;
+        notFinite_ = false;
         inside_ = true;
     }
 
@@ -143,8 +177,15 @@ class IfsReader {
         std::size_t used = 0;
         if (!scanFloat(token_.c_str(), value, used) || used != token_.size()) {
             notANumber_ = true;
-        } else if (values_.size() < maxValues_) {
-            values_.push_back(value);
+        } else {
+            // Beyond the range of a float, strtof gives infinity. A map's last value, p, is not
+            // used and may be anything.
+            const bool coefficient =
+                (entry_.valueCount - 1) % IfsValuesPerMap != IfsValuesPerMap - 1;
+            notFinite_ = notFinite_ || (coefficient && !std::isfinite(value));
+            if (values_.size() < maxValues_) {
+                values_.push_back(value);
+            }
         }
         token_.clear();
     }
@@ -169,6 +210,9 @@ class IfsReader {
         if (notANumber_) {
             return IfsProblem::NotANumber;
         }
+        if (notFinite_) {
+            return IfsProblem::NotFinite;
+        }
         if (entry_.valueCount == 0) {
             return IfsProblem::Empty;
         }
@@ -188,12 +232,14 @@ class IfsReader {
     std::vector<IfsEntry> entries_;
     bool inside_ = false;
     bool stopped_ = false;
-    std::string line_;
-    std::string lastLine_;
+    std::string_view line_;    // of text_
+    bool lineHasText_ = false; // a byte of line_ that is not a blank
+    std::string_view lastLine_;
     IfsEntry entry_;
     std::string token_;
     std::vector<float> values_;
     bool notANumber_ = false;
+    bool notFinite_ = false;
 };
 
 // The name as the reader gives it back: nothing that ends it, opens a comment or says 3-D.
@@ -231,6 +277,10 @@ const IfsEntry* firstPlaneEntry(const std::vector<IfsEntry>& entries) {
         }
     }
     return entries.empty() ? nullptr : &entries.front();
+}
+
+bool ifsEntriesLeftOut(const std::vector<IfsEntry>& entries) {
+    return !entries.empty() && entries.back().problem == IfsProblem::EntriesLeftOut;
 }
 
 const IfsEntry* findIfsEntry(const std::vector<IfsEntry>& entries, std::string_view name) {

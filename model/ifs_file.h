@@ -14,12 +14,16 @@ namespace tamrek::model {
 // The plain IFS text format that many IFS programs share: any number of entries `name { ... }`
 // (the name may stand on the line before the brace), `;` comments to the end of the line, values
 // separated by blanks, line ends or commas, 7 values `a b c d e f p` per map, and 13 per map in
-// an entry whose name says "(3D)".
+// an entry whose name says "(3D)". A line ends at LF, CR or both; blanks are the C library's
+// white space (space, tab, VT and FF as well as the line ends).
 
 inline constexpr std::size_t IfsValuesPerMap = 7;
-// Names are cut to this many bytes; nobody names an entry longer, and the list stays readable.
+// Names are cut to this many bytes, after "(3D)" is looked for in the whole line and its blanks
+// are trimmed; nobody names an entry longer, and the list stays readable.
 inline constexpr std::size_t MaxIfsNameBytes = 256;
-// Reading stops after this many entries, so that a hostile file cannot fill the memory.
+// Reading stops after this many entries: a 64 MiB file of "{}" would otherwise give 33 million
+// entries (2.7 GB and 7 s in tamrek-render, and a list nobody can show). When another entry
+// follows, the reader says so with one more entry whose problem is EntriesLeftOut.
 inline constexpr std::size_t MaxIfsEntries = 10000;
 // How far a file's probabilities may be from the program's own shares before the load says so.
 inline constexpr double IfsProbabilityTolerance = 0.05;
@@ -36,9 +40,13 @@ enum class IfsProblem {
     MissingOpeningBrace, // a '}' outside any entry
     ThreeDimensional,
     NotANumber,  // a value that is not wholly a number ("%f" syntax)
+    NotFinite,   // a coefficient a..f that is inf or nan, or beyond the range of a float (1e39)
     Empty,       // no values at all
     ValueCount,  // a value count that is not a multiple of 7
     TooManyMaps, // more maps than the set holds
+    // Not an entry of the file: it stands last, after MaxIfsEntries entries, and says that the
+    // file has more entries, which were not read. Its name is empty and it has no values.
+    EntriesLeftOut,
 };
 
 struct IfsMap {
@@ -61,12 +69,16 @@ struct IfsEntry {
 bool hasIfsExtension(std::string_view fileName);
 
 // Every entry of the file, in order; maxMaps is the most maps an entry may have. After an
-// entry with a brace problem nothing more can be told apart, so it is the last one. Any bytes
+// entry with a brace problem nothing more can be told apart, so it is the last one; after
+// MaxIfsEntries entries, an EntriesLeftOut one is the last when the file has more. Any bytes
 // are read without fault in time linear in their length.
 std::vector<IfsEntry> readIfsFile(std::string_view text, int maxMaps = 8);
 
-// The first entry that is not 3-D, or else the first entry; nullptr when there is none.
+// The first entry that is not 3-D, or else the first entry; nullptr when there is none. It is the
+// EntriesLeftOut one when all those read are 3-D: a plane entry may be among those left out.
 const IfsEntry* firstPlaneEntry(const std::vector<IfsEntry>& entries);
+// Whether the reader left entries out (its last entry is an EntriesLeftOut one).
+bool ifsEntriesLeftOut(const std::vector<IfsEntry>& entries);
 // The first entry with this name, or nullptr.
 const IfsEntry* findIfsEntry(const std::vector<IfsEntry>& entries, std::string_view name);
 

@@ -185,8 +185,9 @@ std::optional<std::string> readIfsEntry(const RenderOptions& o, std::istream& in
     const model::IfsEntry* entry =
         o.entry ? model::findIfsEntry(entries, name) : model::firstPlaneEntry(entries);
     if (entry == nullptr) {
-        return entries.empty() || !o.entry ? messages::IfsNoEntry
-                                           : messages::ifsEntryNotFound(name);
+        return entries.empty() || !o.entry
+                   ? messages::IfsNoEntry
+                   : messages::ifsEntryNotFound(name, model::ifsEntriesLeftOut(entries));
     }
     if (entry->problem != model::IfsProblem::None) {
         return messages::ifsProblemMessage(*entry);

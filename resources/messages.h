@@ -128,8 +128,19 @@ inline constexpr const char* IfsProbabilitiesIgnored =
 inline constexpr const char* IfsNoEntry =
     "データフォーマットエラー。\nファイルに IFS が見つかりませんでした。";
 
-// An item of the list of entries: its number, its name and its maps.
+// That the entries after the most that are read were left out, without a full stop.
+inline std::string ifsEntriesLeftOut() {
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu 個目より後の IFS は読み込めません", model::MaxIfsEntries);
+    return text;
+}
+
+// An item of the list of entries: its number, its name and its maps; for the last item of a
+// file whose entries were left out, that they were.
 inline std::string ifsEntryItem(const model::IfsEntry& entry, std::size_t number) {
+    if (entry.problem == model::IfsProblem::EntriesLeftOut) {
+        return std::to_string(number) + ". （" + ifsEntriesLeftOut() + "）";
+    }
     char maps[64];
     std::snprintf(maps, sizeof maps, "（%zu 個の変換式）", entry.mapCount());
     return std::to_string(number) + ". " + entry.name +
@@ -155,6 +166,9 @@ inline std::string ifsProblemMessage(const model::IfsEntry& entry) {
     case model::IfsProblem::NotANumber:
         reason = "数値でない値があります。";
         break;
+    case model::IfsProblem::NotFinite:
+        reason = "有限でない係数があります。";
+        break;
     case model::IfsProblem::Empty:
         reason = "変換式がありません。";
         break;
@@ -168,15 +182,21 @@ inline std::string ifsProblemMessage(const model::IfsEntry& entry) {
                       "変換式が %zu 個あります。\n読み込めるのは 8 個までです。", entry.mapCount());
         reason = counted;
         break;
+    case model::IfsProblem::EntriesLeftOut:
+        std::snprintf(counted, sizeof counted, "ファイルには IFS が %zu 個より多くあります。\n",
+                      model::MaxIfsEntries);
+        return counted + ifsEntriesLeftOut() + "。";
     }
     const std::string subject =
         entry.name.empty() ? std::string("名前のない IFS ") : "IFS「" + entry.name + "」";
     return subject + "を読み込むことができません。\n" + reason;
 }
 
-// tamrek-render --entry NAME, when the file has no entry of that name.
-inline std::string ifsEntryNotFound(const std::string& name) {
-    return "データフォーマットエラー。\nIFS「" + name + "」が見つかりませんでした。";
+// tamrek-render --entry NAME, when the file has no entry of that name among those read; and
+// whether entries were left out.
+inline std::string ifsEntryNotFound(const std::string& name, bool leftOut = false) {
+    return "データフォーマットエラー。\nIFS「" + name + "」が見つかりませんでした。" +
+           (leftOut ? "\n" + ifsEntriesLeftOut() + "。" : std::string());
 }
 
 // A set with unsaved edits kept when a signal ended the program: what the program says on

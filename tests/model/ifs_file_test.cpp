@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -129,16 +130,235 @@ TEST(ReadIfsFile, FilesWithoutEntries) {
     }
 }
 
-TEST(ReadIfsFile, NamesAreCutAndEntriesCounted) {
-    const std::vector<IfsEntry> named = readIfsFile(std::string(5000, 'n') + " {}");
-    ASSERT_EQ(named.size(), 1u);
-    EXPECT_EQ(named[0].name, std::string(MaxIfsNameBytes, 'n'));
-
-    std::string many;
-    for (std::size_t i = 0; i < MaxIfsEntries + 5; ++i) {
-        many += "{}";
+TEST(ReadIfsFile, TheWholeNameLineIsReadThenTrimmedAndCut) {
+    const std::string map = " .5 0 0 .5 0 0 1 ";
+    const std::string cube = " 1 0 0 0 1 0 0 0 1 0 0 0 1 ";
+    const std::string blanks(1100, ' ');
+    const std::string n256(MaxIfsNameBytes, 'n');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string name;
+        bool threeDimensional;
+    };
+    const Case cases[] = {
+        {"a long name is cut", std::string(5000, 'n') + " {" + map + "}", n256, false},
+        {"a name after 1100 blanks", blanks + "fern {" + map + "}", "fern", false},
+        {"a name after 1100 blanks, the brace on the next line", blanks + "fern\n{" + map + "}",
+         "fern", false},
+        {"(3D) after 1100 blanks", blanks + "cube (3D) {" + cube + "}", "cube", true},
+        {"(3D) after a 2000-byte name", std::string(2000, 'n') + " (3D) {" + cube + "}", n256,
+         true},
+        {"(3D) 1100 blanks before the name", "(3d)" + blanks + "cube\n{" + cube + "}", "cube",
+         true},
+        {"(3D) cut out before the name is cut",
+         std::string(200, 'n') + "(3D)" + std::string(100, 'm') + " {" + cube + "}",
+         std::string(200, 'n') + std::string(MaxIfsNameBytes - 200, 'm'), true},
+        {"blanks at the cut are trimmed",
+         std::string(MaxIfsNameBytes - 1, 'n') + " tail {" + map + "}",
+         std::string(MaxIfsNameBytes - 1, 'n'), false},
+        {"a blank line of 1100 blanks before the brace", "fern\n" + blanks + "\n{" + map + "}",
+         "fern", false},
+        {"the brace after 1100 blanks on its own line", "fern\n" + blanks + "{" + map + "}", "fern",
+         false},
+        {"VT and FF are blanks", "\v\f fern \f\v {" + map + "}", "fern", false},
+        {"1100 VT and FF before the name",
+         std::string(550, '\v') + std::string(550, '\f') + "fern (3D) {" + cube + "}", "fern",
+         true},
+        {"a VT inside the name stays", "a\vb {" + map + "}", "a\vb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<IfsEntry> entries = readIfsFile(c.text);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, c.name);
+        EXPECT_EQ(entries[0].threeDimensional, c.threeDimensional);
+        EXPECT_EQ(entries[0].problem,
+                  c.threeDimensional ? IfsProblem::ThreeDimensional : IfsProblem::None);
+        EXPECT_EQ(entries[0].mapCount(), 1u);
     }
-    EXPECT_EQ(readIfsFile(many).size(), MaxIfsEntries);
+}
+
+// The text with each line end (CR LF, LF or CR) replaced by lineEnd.
+std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += lineEnd;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TEST(ReadIfsFile, LinesEndAtCrOrLfOrBoth) {
+    const std::vector<IfsEntry> expected = readIfsFile(Collection);
+    ASSERT_EQ(expected.size(), 3u);
+    for (const char* lineEnd : {"\r", "\n", "\r\n", "\n\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        const std::vector<IfsEntry> entries = readIfsFile(withLineEnds(Collection, lineEnd));
+        ASSERT_EQ(entries.size(), expected.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].name, expected[i].name);
+            EXPECT_EQ(entries[i].problem, expected[i].problem);
+            EXPECT_EQ(entries[i].valueCount, expected[i].valueCount);
+            ASSERT_EQ(entries[i].maps.size(), expected[i].maps.size());
+            for (std::size_t k = 0; k < entries[i].maps.size(); ++k) {
+                EXPECT_EQ(entries[i].maps[k].coefficients.f, expected[i].maps[k].coefficients.f);
+            }
+        }
+    }
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t entries;
+        std::string name; // of the last entry
+        IfsProblem problem;
+        std::size_t values;
+    };
+    const Case cases[] = {
+        {"a comment ends at CR", "; comment\rtri { .5 0 0 .5 0 0 1 }", 1, "tri", IfsProblem::None,
+         7},
+        {"a comment inside ends at CR", "a { .5 0 0 .5 0 0 ; half\r 1 }", 1, "a", IfsProblem::None,
+         7},
+        {"a comment after the name ends at CR", "fern ; the name\r{ .5 0 0 .5 0 0 1 }", 1, "fern",
+         IfsProblem::None, 7},
+        {"a CR ends the name's line", "notes\rfern\r{ .5 0 0 .5 0 0 1 }", 1, "fern",
+         IfsProblem::None, 7},
+        {"the name on the brace's line after a CR", "notes\rfern { .5 0 0 .5 0 0 1 }", 1, "fern",
+         IfsProblem::None, 7},
+        {"a comment at the end without a line end", "a { .5 0 0 .5 0 0 1 } ; end", 1, "a",
+         IfsProblem::None, 7},
+        {"a comment to LF holds a CR's text", "a { .5 0 0 .5 0 0 1 ; x\r\n}", 1, "a",
+         IfsProblem::None, 7},
+        {"a comment hides a brace until CR", "a { .5 0 0 .5 0 0 ; } \r 1 }", 1, "a",
+         IfsProblem::None, 7},
+        {"VT and FF separate values", "a {\v.5\f0\v\f0 .5,\v0 0\f1\v}", 1, "a", IfsProblem::None,
+         7},
+        {"VT and FF do not end a comment", "a { .5 0 0 .5 0 0 ; x\v\f 1 }\n}", 1, "a",
+         IfsProblem::ValueCount, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<IfsEntry> entries = readIfsFile(c.text);
+        ASSERT_EQ(entries.size(), c.entries);
+        EXPECT_EQ(entries.back().name, c.name);
+        EXPECT_EQ(entries.back().problem, c.problem);
+        EXPECT_EQ(entries.back().valueCount, c.values);
+    }
+}
+
+TEST(ReadIfsFile, ACoefficientThatIsNotFiniteRefusesTheEntry) {
+    // Six coefficients around the one tried, and p.
+    const auto withA = [](const std::string& a, const std::string& p = "1") {
+        return "e { " + a + " 0 0 .5 0 0 " + p + " }";
+    };
+    const std::string map = " .5 0 0 .5 0 0 .1";
+    std::string eight;
+    for (int i = 0; i < 8; ++i) {
+        eight += map;
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        IfsProblem problem;
+    };
+    const Case cases[] = {
+        {"inf", withA("inf"), IfsProblem::NotFinite},
+        {"-inf", withA("-inf"), IfsProblem::NotFinite},
+        {"Infinity", withA("Infinity"), IfsProblem::NotFinite},
+        {"nan", withA("nan"), IfsProblem::NotFinite},
+        {"-NAN(1)", withA("-NAN(1)"), IfsProblem::NotFinite},
+        {"beyond a float", withA("1e39"), IfsProblem::NotFinite},
+        {"beyond a float, negative", withA("-3.5e38"), IfsProblem::NotFinite},
+        {"beyond a double", withA("1e400"), IfsProblem::NotFinite},
+        {"in hexadecimal, beyond a float", withA("0x1p128"), IfsProblem::NotFinite},
+        {"the last coefficient", "e { .5 0 0 .5 0 1e39 1 }", IfsProblem::NotFinite},
+        {"in the ninth map", "e {" + eight + " .5 0 0 .5 nan 0 .1 }", IfsProblem::NotFinite},
+        {"with a value count not a multiple of 7", "e { inf 0 0 .5 0 0 }", IfsProblem::NotFinite},
+        {"after a word", withA("inf", "half"), IfsProblem::NotANumber},
+        {"in a 3-D entry", "e (3D) { inf 0 0 0 1 0 0 0 1 0 0 0 1 }", IfsProblem::ThreeDimensional},
+        {"the largest float", withA("3.4028234e38"), IfsProblem::None},
+        {"rounding to the largest float", withA("3.40282356e38"), IfsProblem::None},
+        {"below the smallest float", withA("1e-50"), IfsProblem::None},
+        {"p is not used: inf", withA(".5", "inf"), IfsProblem::None},
+        {"p is not used: nan", withA(".5", "nan"), IfsProblem::None},
+        {"p is not used: beyond a float", withA(".5", "1e39"), IfsProblem::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<IfsEntry> entries = readIfsFile(c.text);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].problem, c.problem);
+        if (c.problem == IfsProblem::None) {
+            ASSERT_EQ(entries[0].maps.size(), 1u);
+            EXPECT_TRUE(std::isfinite(entries[0].maps[0].coefficients.a));
+        } else {
+            EXPECT_TRUE(entries[0].maps.empty());
+        }
+    }
+}
+
+TEST(ReadIfsFile, EntriesAfterTheMostReadAreLeftOutAndSaidSo) {
+    const auto repeated = [](std::string_view text, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    const std::string most = repeated("{}", MaxIfsEntries);
+    const std::string cube = "c (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t entries;
+        IfsProblem last;
+    };
+    const Case cases[] = {
+        {"the most", most, MaxIfsEntries, IfsProblem::Empty},
+        {"the most, then notes and comments", most + "\nnotes\n; more {}\r; {}\n", MaxIfsEntries,
+         IfsProblem::Empty},
+        {"one more", most + "fern { .5 0 0 .5 0 0 1 }", MaxIfsEntries + 1,
+         IfsProblem::EntriesLeftOut},
+        {"many more", most + repeated("{}", 5), MaxIfsEntries + 1, IfsProblem::EntriesLeftOut},
+        {"a stray brace after the most", most + " }", MaxIfsEntries + 1,
+         IfsProblem::EntriesLeftOut},
+        {"an open entry after the most", most + "late {", MaxIfsEntries + 1,
+         IfsProblem::EntriesLeftOut},
+        {"an open entry as the last read", repeated("{}", MaxIfsEntries - 1) + "last {",
+         MaxIfsEntries, IfsProblem::MissingClosingBrace},
+        {"after the most in CR-only lines", repeated("{}\r", MaxIfsEntries) + "; c\r{}",
+         MaxIfsEntries + 1, IfsProblem::EntriesLeftOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<IfsEntry> entries = readIfsFile(c.text);
+        ASSERT_EQ(entries.size(), c.entries);
+        const IfsEntry& last = entries.back();
+        EXPECT_EQ(last.problem, c.last);
+        EXPECT_EQ(ifsEntriesLeftOut(entries), c.last == IfsProblem::EntriesLeftOut);
+        if (c.last == IfsProblem::EntriesLeftOut) {
+            EXPECT_EQ(last.name, "");
+            EXPECT_EQ(last.valueCount, 0u);
+            EXPECT_TRUE(last.maps.empty());
+            EXPECT_FALSE(last.threeDimensional);
+        }
+    }
+
+    // Only 3-D entries read: the first plane one may be among those left out.
+    const std::vector<IfsEntry> solids =
+        readIfsFile(repeated(cube, MaxIfsEntries) + "fern { .5 0 0 .5 0 0 1 }");
+    ASSERT_EQ(solids.size(), MaxIfsEntries + 1);
+    EXPECT_EQ(firstPlaneEntry(solids), &solids.back());
+    EXPECT_EQ(findIfsEntry(solids, "fern"), nullptr);
+    EXPECT_EQ(findIfsEntry(solids, "c"), &solids.front());
+    EXPECT_FALSE(ifsEntriesLeftOut({}));
 }
 
 TEST(LoadIfsEntry, MapsInOrderColouredFromThePaletteTheRestReset) {

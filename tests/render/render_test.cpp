@@ -679,6 +679,7 @@ TEST_F(RenderFiles, AnIfsFileDrawsItsFirstPlaneEntryOrTheNamedOne) {
     using namespace tamrek::messages;
     writeText(path("empty.ifs"), "; nothing here\n");
     writeText(path("cube.ifs"), "cube (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\n");
+    writeText(path("huge.ifs"), "huge { .5 0 0 .5 1e39 0 1 }\n");
     const auto about = [&](const char* name, const std::string& message) {
         return "tamrek-render: " + (path(name) + ": ").toStdString() + message + "\n";
     };
@@ -695,11 +696,16 @@ TEST_F(RenderFiles, AnIfsFileDrawsItsFirstPlaneEntryOrTheNamedOne) {
     cube.name = "cube";
     cube.threeDimensional = true;
     cube.problem = tamrek::model::IfsProblem::ThreeDimensional;
+    tamrek::model::IfsEntry huge;
+    huge.name = "huge";
+    huge.valueCount = 7;
+    huge.problem = tamrek::model::IfsProblem::NotFinite;
     const Case cases[] = {
         {{path("sets.ifs"), "--entry", "nine"}, 65, about("sets.ifs", ifsProblemMessage(nine))},
         {{path("sets.ifs"), "--entry", "cube"}, 65, about("sets.ifs", ifsProblemMessage(cube))},
         {{path("sets.ifs"), "--entry", "fern"}, 65, about("sets.ifs", ifsEntryNotFound("fern"))},
         {{path("cube.ifs")}, 65, about("cube.ifs", ifsProblemMessage(cube))},
+        {{path("huge.ifs")}, 65, about("huge.ifs", ifsProblemMessage(huge))},
         {{path("empty.ifs")}, 65, about("empty.ifs", IfsNoEntry)},
         {{path("missing.ifs")}, 66, about("missing.ifs", LoadCannotOpen)},
         {{Fern, "--entry", "fern"}, 64, ""},
@@ -716,6 +722,56 @@ TEST_F(RenderFiles, AnIfsFileDrawsItsFirstPlaneEntryOrTheNamedOne) {
             EXPECT_EQ(run.err.toStdString(), c.err);
         }
     }
+}
+
+TEST_F(RenderFiles, EntriesAfterTheMostReadAreSaidToBeLeftOut) {
+    using namespace tamrek::messages;
+    const std::string cube = "cube (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\n";
+    const std::string triangle = " { .5 0 0 .5 0 0 .33 .5 0 0 .5 .5 0 .33 .5 0 0 .5 .25 .5 .34 }\n";
+    std::string many = "first" + triangle;
+    std::string solids;
+    for (std::size_t i = 1; i < tamrek::model::MaxIfsEntries; ++i) {
+        many += "e" + std::to_string(i) + triangle;
+    }
+    for (std::size_t i = 0; i < tamrek::model::MaxIfsEntries; ++i) {
+        solids += cube;
+    }
+    writeText(path("many.ifs"), many + "late" + triangle);
+    writeText(path("solids.ifs"), solids + "late" + triangle);
+    writeText(path("most.ifs"), many); // nothing left out
+    tamrek::model::IfsEntry leftOut;
+    leftOut.problem = tamrek::model::IfsProblem::EntriesLeftOut;
+    const auto about = [&](const char* name, const std::string& message) {
+        return "tamrek-render: " + (path(name) + ": ").toStdString() + message + "\n";
+    };
+    const auto lateNotFound = [&](const char* name, bool leftOut) {
+        return about(name, ifsEntryNotFound("late", leftOut));
+    };
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{path("many.ifs"), "--entry", "first"}, 0, ""},
+        {{path("many.ifs"), "--entry", "e9999"}, 0, ""},
+        {{path("many.ifs")}, 0, ""},
+        {{path("many.ifs"), "--entry", "late"}, 65, lateNotFound("many.ifs", true)},
+        {{path("most.ifs"), "--entry", "late"}, 65, lateNotFound("most.ifs", false)},
+        {{path("solids.ifs")}, 65, about("solids.ifs", ifsProblemMessage(leftOut))},
+        {{path("solids.ifs"), "--entry", "late"}, 65, lateNotFound("solids.ifs", true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = runTool(c.arguments + QStringList{"--points", "--last", "10"});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.toStdString(), c.err);
+        EXPECT_EQ(run.out.isEmpty(), c.exitCode != 0);
+    }
+    // The note is a line of its own after the usual message.
+    EXPECT_EQ(ifsEntryNotFound("late", true), ifsEntryNotFound("late") + "\n" +
+                                                  std::to_string(tamrek::model::MaxIfsEntries) +
+                                                  " 個目より後の IFS は読み込めません。");
 }
 
 TEST_F(RenderFiles, OutputFormatFollowsTheExtension) {
