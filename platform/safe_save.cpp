@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,10 +115,96 @@ bool copyInPlace(int from, int to, QString* error) {
     return true;
 }
 
+bool isAsciiLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// <base>.<6 ASCII letters or digits>, <base> a name that ends in an extension of the program's
+// files, in any case.
+bool isLeftoverName(std::string_view name) {
+    constexpr size_t Random = 6;
+    if (name.size() <= Random + 1 || name[name.size() - Random - 1] != '.' ||
+        !std::all_of(name.end() - Random, name.end(), isAsciiLetterOrDigit)) {
+        return false;
+    }
+    const std::string_view base = name.substr(0, name.size() - Random - 1);
+    for (const std::string_view extension : {".tmk", ".ifs", ".png", ".pdf"}) {
+        if (base.size() > extension.size() &&
+            std::equal(extension.begin(), extension.end(), base.end() - extension.size(),
+                       [](char a, char b) { return a == asciiLower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file has been neither written nor linked nor renamed (ctime) for quietFor. A
+// time in the future (another machine's clock) is not quiet.
+bool quietFor(const struct stat& file, std::chrono::milliseconds quiet) {
+    const auto time = [](const timespec& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return time(now) - std::max(time(file.st_mtim), time(file.st_ctim)) >= quiet;
+}
+
+void removeIfLeftover(int folder, const char* name, std::chrono::milliseconds quiet) {
+    const auto isLeftover = [&](const struct stat& file) {
+        return S_ISREG(file.st_mode) && file.st_uid == ::geteuid() && quietFor(file, quiet);
+    };
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !isLeftover(seen)) {
+        return;
+    }
+    const int file =
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        return;
+    }
+    // Held until the name is gone. The name is looked at once more under the lock: still this
+    // file, and still quiet.
+    struct stat opened {};
+    struct stat again {};
+    if (::fstat(file, &opened) == 0 && sameFile(opened, seen) &&
+        ::flock(file, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(again, opened) &&
+        isLeftover(again)) {
+        ::unlinkat(folder, name, 0);
+    }
+    ::close(file);
+}
+
 } // namespace
 
+void removeSaveLeftovers(const QString& folder, std::chrono::milliseconds quiet) {
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isLeftoverName(entry->d_name)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    for (const std::string& name : names) {
+        removeIfLeftover(::dirfd(listing), name.c_str(), quiet);
+    }
+    ::closedir(listing);
+}
+
 SafeSave::SafeSave(const QString& path, OtherFiles otherFiles)
-    : file_(path), otherFiles_(otherFiles), direct_(path) {}
+    : file_(path), otherFiles_(otherFiles), direct_(path),
+      leftoverQuietTime_(SaveLeftoverQuietTime) {}
 
 SafeSave::~SafeSave() {
     closeTarget();
@@ -171,6 +262,10 @@ bool SafeSave::open() {
         if (exists && target.st_nlink <= 1) {
             keepOwner(file_.handle(), target);
         }
+        // Locked while it lasts, so that another save tidying the folder leaves it alone when
+        // it has a name there: from the start on a filesystem without unnamed temporary files,
+        // or for the moment between its naming and the rename.
+        ::flock(file_.handle(), LOCK_EX | LOCK_NB);
         return true;
     }
     error_ = file_.errorString();
@@ -256,12 +351,14 @@ bool SafeSave::commit() {
     if (target_ >= 0) {
         const bool copied = copyInPlace(content().handle(), target_, &error_);
         discard();
-        return copied;
-    }
-    if (!file_.commit()) {
+        if (!copied) {
+            return false;
+        }
+    } else if (!file_.commit()) {
         error_ = file_.errorString();
         return false;
     }
+    removeSaveLeftovers(QFileInfo(finalPath(file_.fileName())).absolutePath(), leftoverQuietTime_);
     return true;
 }
 

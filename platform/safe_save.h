@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <chrono>
 #include <memory>
 
 namespace tamrek::platform {
@@ -56,6 +57,9 @@ class SafeSave {
     bool commit();
     // The reason of the last failure, as the system gave it.
     QString errorString() const;
+    // How long a leftover beside the target must have been left alone for commit() to remove it
+    // (see removeSaveLeftovers); SaveLeftoverQuietTime unless set.
+    void setLeftoverQuietTime(std::chrono::milliseconds quietFor) { leftoverQuietTime_ = quietFor; }
 
   private:
     bool openTarget();
@@ -76,7 +80,26 @@ class SafeSave {
     std::unique_ptr<QTemporaryFile> copy_; // the new content, when the target is written in place
     int target_ = -1;                      // the target, open for the copy into it
     QString error_;
+    std::chrono::milliseconds leftoverQuietTime_;
 };
+
+inline constexpr std::chrono::milliseconds SaveLeftoverQuietTime = std::chrono::seconds(10);
+
+// Removes from folder what saves of the program left there when they were killed at the rename:
+// QSaveFile names its temporary file <target>.XXXXXX just before it renames it over an old file,
+// and a print to a PDF file writes its temporary file under such a name. A successful commit()
+// calls it for the target's folder. Only a file that is certainly such a leftover goes:
+//  - a regular file (no link, no folder) of the user who runs the program,
+//  - named <base>.<6 ASCII letters or digits>, where <base> is a name ending in .tmk, .ifs, .png
+//    or .pdf in any case,
+//  - neither written nor linked nor renamed for quietFor (its mtime and ctime), so that the file
+//    of a save that has just named it stays,
+//  - and not locked: a writer that keeps such a file for long holds flock(fd, LOCK_EX) on it
+//    while it writes, as SafeSave does on its own temporary file and the print to a PDF file on
+//    its own.
+// Whatever cannot be checked or removed stays; nothing is reported.
+void removeSaveLeftovers(const QString& folder,
+                         std::chrono::milliseconds quietFor = SaveLeftoverQuietTime);
 
 // Writes bytes as the whole content of path; see SafeSave.
 bool saveWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);

@@ -7,15 +7,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,8 +28,10 @@
 namespace tamrek::test {
 namespace {
 
+using platform::removeSaveLeftovers;
 using platform::SafeSave;
 using platform::saveWholeFile;
+using namespace std::chrono_literals;
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -44,6 +50,12 @@ struct stat statOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        << path.toStdString();
 }
 
 void hardLink(const QString& file, const QString& link) {
@@ -453,6 +465,76 @@ TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
         EXPECT_EQ(statOf(target).st_gid, group == Group ? Group : gid_t(OtherUser));
         EXPECT_EQ(statOf(target).st_mode & 07777, 0666u);
     }
+}
+
+// What a save killed at the rename leaves beside its file, <target>.XXXXXX, goes; a name of
+// another shape, a file of another program or user, a folder, a link, a file just written and
+// one that a writer holds locked stay.
+TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"fern.tmk.a1B2c3", true},   {"fern.TMK.AbCdEf", true},      {"fern.ifs.abcdef", true},
+        {"tree.png.Q9w8E7", true},   {"fern.Pdf.ZZZZZZ", true},      {"fern.tmk.a1B2c", false},
+        {"fern.tmk.a1B2c3d", false}, {"fern.tmk.a1B-c3", false},     {"fern.tmk.a1B2\u00e9", false},
+        {"notes.txt.a1B2c3", false}, {".tmk.a1B2c3", false},         {"fern.tmk", false},
+        {"fern.tmka1B2c3", false},   {"fern.tmk.a1B2c3.tmk", false},
+    };
+    QStringList kept;
+    for (const Case& c : cases) {
+        writeFile(dir.filePath(QString::fromUtf8(c.name)), "x");
+        if (!c.removed) {
+            kept << QString::fromUtf8(c.name);
+        }
+    }
+    QDir(dir.path()).mkdir("folder.tmk.a1B2c3");
+    ASSERT_EQ(::symlink("fern.tmk", QFile::encodeName(dir.filePath("link.tmk.a1B2c3")).constData()),
+              0);
+    // As a print to a PDF file holds its temporary file while it writes it.
+    QFile locked(dir.filePath("print.pdf.a1B2c3"));
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(locked.handle(), LOCK_EX | LOCK_NB), 0);
+    kept << "folder.tmk.a1B2c3"
+         << "link.tmk.a1B2c3"
+         << "print.pdf.a1B2c3";
+    if (::geteuid() == 0) {
+        writeFile(dir.filePath("other.tmk.a1B2c3"), "x");
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("other.tmk.a1B2c3")).constData(),
+                          OtherUser, OtherUser),
+                  0);
+        kept << "other.tmk.a1B2c3";
+    }
+    std::this_thread::sleep_for(1200ms);
+    writeFile(dir.filePath("fresh.tmk.a1B2c3"), "x");
+    kept << "fresh.tmk.a1B2c3";
+
+    const QStringList all = entries(dir.path());
+    removeSaveLeftovers(dir.path()); // none has been left alone for long enough
+    EXPECT_EQ(entries(dir.path()), all);
+    removeSaveLeftovers(dir.path(), 1s);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(dir.path()), kept);
+}
+
+// A save tidies the folder of its file when it has replaced it.
+TEST(SafeSave, ASaveRemovesTheLeftoversBesideItsFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("fern.tmk");
+    writeFile(dir.filePath("fern.tmk.a1B2c3"), "cut");
+    writeFile(dir.filePath("tree.png.XyZ123"), "cut");
+    ASSERT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"fern.tmk", "fern.tmk.a1B2c3", "tree.png.XyZ123"}))
+        << "a leftover just written stays";
+
+    SafeSave save(target);
+    save.setLeftoverQuietTime(0ms);
+    ASSERT_TRUE(save.open());
+    save.device().write("Tamrek:1.0\r\n0\r\n");
+    EXPECT_TRUE(save.commit());
+    EXPECT_EQ(entries(dir.path()), QStringList{"fern.tmk"});
 }
 
 } // namespace
