@@ -61,15 +61,25 @@ bool writePngUnlessCancelled(const QImage& image, const QString& path,
 }
 
 std::optional<platform::ChosenFile> choosePictureFile(const QString& documentName, QWidget* owner) {
-    const platform::FileChooserRequest request{
+    platform::FileChooserRequest request{
         platform::FileChooserKind::Save, QString::fromUtf8(messages::PictureFileFilter),
         QString::fromUtf8(messages::PictureFileExtension), proposedPictureName(documentName)};
+    request.content = platform::SavedContent::Picture;
     return platform::Prompter::current().chooseFile(owner, request);
 }
 
 void showMessage(const char* text, QWidget* owner,
                  platform::MessageIcon icon = platform::MessageIcon::Error) {
     platform::Prompter::current().showMessage(owner, QString::fromUtf8(text), icon);
+}
+
+// That the chosen file could not be written, and why.
+void showSaveFailure(const platform::ChosenFile& file, const QString& reason, QWidget* owner) {
+    platform::Prompter::current().showMessage(
+        owner,
+        QString::fromStdString(
+            messages::saveCannotOpenMessage(file.name.toStdString(), reason.toStdString())),
+        platform::MessageIcon::Error);
 }
 
 } // namespace
@@ -80,8 +90,9 @@ bool writePng(const QImage& image, const QString& path, QString* error) {
 
 void savePicture(const QImage& block, const QString& documentName, QWidget* owner) {
     const std::optional<platform::ChosenFile> chosen = choosePictureFile(documentName, owner);
-    if (chosen && !writePng(block, chosen->path)) {
-        showMessage(messages::SaveCannotOpen, owner);
+    QString error;
+    if (chosen && !writePng(block, chosen->path, &error)) {
+        showSaveFailure(*chosen, error, owner);
     }
 }
 
@@ -108,6 +119,7 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
         run.unitFrame != 0,     largePoints, size.width, size.height};
     enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
     Result result = Result::Saved;
+    QString error;
     // The passes leave the process-wide random source where they end; the save puts it back,
     // so that it changes nothing of the run. Meanwhile the modal dialog keeps the windows from
     // running a pass of their own.
@@ -125,7 +137,7 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
                                       return;
                                   }
                                   if (!writePngUnlessCancelled(drawn.picture->blockView(),
-                                                               chosen->path, &progress, nullptr)) {
+                                                               chosen->path, &progress, &error)) {
                                       result = progress.cancelRequested() ? Result::Cancelled
                                                                           : Result::CannotWrite;
                                   }
@@ -141,7 +153,7 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
         showMessage(messages::LargePictureNoMemory, owner);
         break;
     case Result::CannotWrite:
-        showMessage(messages::SaveCannotOpen, owner);
+        showSaveFailure(*chosen, error, owner);
         break;
     }
 }

@@ -46,6 +46,14 @@ std::optional<QByteArray> readDataFile(const QString& path) {
     return bytes;
 }
 
+// That the chosen file could not be written, and why.
+void showSaveFailure(QWidget* owner, const platform::ChosenFile& file, const QString& reason) {
+    Prompter::current().showMessage(owner,
+                                    QString::fromStdString(messages::saveCannotOpenMessage(
+                                        file.name.toStdString(), reason.toStdString())),
+                                    MessageIcon::Error);
+}
+
 void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) {
     DrawCanvas canvas(parameters, owner);
     canvas.exec();
@@ -106,10 +114,9 @@ bool EditorCommands::saveWithDialog() {
     const int written = model::writeTransformationFile(state_.set, text);
     const std::string bytes = text.str();
     // A failed save leaves the old file as it was.
-    const bool saved = platform::saveWholeFile(chosen->path, QByteArrayView(bytes));
-    if (!saved) {
-        prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::SaveCannotOpen),
-                             MessageIcon::Error);
+    QString error;
+    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
+        showSaveFailure(host_.dialogOwner(), *chosen, error);
         return false;
     }
     prompter.showMessage(host_.dialogOwner(), QString::asprintf(messages::SaveDoneFormat, written),
@@ -328,9 +335,9 @@ void EditorCommands::exportIfs() {
     std::ostringstream text;
     const int written = model::writeIfsFile(state_.set, entryName.toStdString(), text);
     const std::string bytes = text.str();
-    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes))) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
-                             MessageIcon::Error);
+    QString error;
+    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
+        showSaveFailure(owner, *chosen, error);
         return;
     }
     prompter.showMessage(owner, QString::asprintf(messages::IfsExportDoneFormat, written),

@@ -25,12 +25,16 @@ enum class MessageAnswer { Ok, Yes, No };
 
 enum class FileChooserKind { Open, Save };
 
+// What a save chooser writes, for the folder it proposes before anything was saved.
+enum class SavedContent { Data, Picture };
+
 struct FileChooserRequest {
     FileChooserKind kind = FileChooserKind::Open;
     QString filter;                  // Win32 form: "name|pattern|...||"; the first type is selected
     QString defaultExtension;        // ".tmk": appended when the chosen name has no extension
     QString initialName;             // the name shown when the chooser opens, without a folder
     QStringList sidebarFolders = {}; // offered beside the chooser's usual places
+    SavedContent content = SavedContent::Data; // a save's file: the maps or a picture
 };
 
 // A confirmed file choice. Open the file by its path; show it and name documents by its name.
@@ -56,7 +60,11 @@ class Prompter : public Installed<Prompter> {
     virtual MessageAnswer showMessage(QWidget* owner, const QString& text, MessageIcon icon) = 0;
 
     // The open chooser accepts existing files only; the save chooser asks before it replaces
-    // one. The chooser remembers its folder for the run; the process's folder stays as it is.
+    // one. The open chooser starts in the folder of the last file chosen in the run. The save
+    // chooser starts in the folder of the last file saved in the run, else in the process's
+    // folder when it can be written there (a loaded file's folder may be an installed one
+    // that cannot), else in the user's pictures folder for a picture and the home folder for
+    // data. The process's folder stays as it is.
     virtual std::optional<ChosenFile> chooseFile(QWidget* owner,
                                                  const FileChooserRequest& request) = 0;
 

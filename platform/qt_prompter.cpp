@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace tamrek::platform {
@@ -42,6 +43,27 @@ class AnswerRequired : public QObject {
         return QObject::eventFilter(watched, event);
     }
 };
+
+bool writableFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+}
+
+// Where a save chooser opens; see Prompter::chooseFile.
+QString saveChooserFolder(const QString& lastSaveFolder, SavedContent content) {
+    for (const QString& folder : {lastSaveFolder, QDir::currentPath()}) {
+        if (writableFolder(folder)) {
+            return folder;
+        }
+    }
+    if (content == SavedContent::Picture) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (writableFolder(pictures)) {
+            return pictures;
+        }
+    }
+    return QDir::homePath();
+}
 
 } // namespace
 
@@ -106,7 +128,11 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    dialog.setDirectory(QDir(folder_).exists() ? folder_ : QDir::currentPath());
+    if (open) {
+        dialog.setDirectory(QDir(folder_).exists() ? folder_ : QDir::currentPath());
+    } else {
+        dialog.setDirectory(saveChooserFolder(saveFolder_, request.content));
+    }
     dialog.setHistory(chooserHistory_);
     if (!request.sidebarFolders.isEmpty()) {
         QList<QUrl> places = dialog.sidebarUrls();
@@ -126,6 +152,9 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
     const QFileInfo chosen(
         withDefaultExtension(dialog.selectedFiles().first(), request.defaultExtension));
     folder_ = chosen.absolutePath();
+    if (!open) {
+        saveFolder_ = folder_;
+    }
     return ChosenFile{chosen.absoluteFilePath(), chosen.fileName()};
 }
 

@@ -27,7 +27,8 @@ class QtPrompter final : public Prompter {
     ClipboardResult copyImage(const QImage& image) override;
 
   private:
-    QString folder_;             // the choosers' folder, for the run
+    QString folder_;             // the open chooser's folder: the last file chosen's
+    QString saveFolder_;         // the last file saved's, for the run; empty before one
     QStringList chooserHistory_; // the folders visited in the choosers, for the run
     std::array<model::Color, 16> customColors_;
 

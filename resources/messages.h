@@ -50,6 +50,16 @@ inline constexpr const char* LoadDoneFormat = "%d 個の変換式を読み込み
 inline constexpr const char* SaveNotice =
     "「有効（使用する）」がチェックされていない変換式の情報は\n保存されません。";
 inline constexpr const char* SaveCannotOpen = "ファイルに書き込むことができません。";
+
+// A failed save: SaveCannotOpen, then on a line of its own the file's name and the reason as the
+// system gave it ("fern.png: Permission denied"), as far as they are known.
+inline std::string saveCannotOpenMessage(const std::string& fileName, const std::string& reason) {
+    std::string detail = fileName;
+    if (!reason.empty()) {
+        detail += (detail.empty() ? "" : ": ") + reason;
+    }
+    return detail.empty() ? std::string(SaveCannotOpen) : SaveCannotOpen + ("\n" + detail);
+}
 inline constexpr const char* SaveDoneFormat = "%d 個の変換式を保存しました。";
 
 // The canvas's copy and print commands.

@@ -55,6 +55,9 @@ struct FullDiskWithOldPicture {
     test::FullFolder disk;
     QByteArray old = "an older picture";
     QString target;
+    // What a save there says: the file's name and the system's reason after the first line.
+    QString failure = QString("ファイルに書き込むことができません。\nfern.png: ") +
+                      test::FullFolder::Reason;
 };
 
 class PictureSave : public testing::Test {
@@ -91,6 +94,7 @@ TEST_F(PictureSave, TheMenuEntryAndCtrlSSaveTheCopiedBlockUnderTheDocumentsName)
     EXPECT_EQ(request.initialName, "Tamrep_No_Name_1.png");
     EXPECT_EQ(request.defaultExtension, ".png");
     EXPECT_EQ(request.filter, "PNG 画像 (*.png)|*.png||");
+    EXPECT_EQ(request.content, platform::SavedContent::Picture);
     const QImage saved = readPng(QDir(prompter.folder()).filePath("menu.png"));
     EXPECT_EQ(saved.size(), copied.size());
     EXPECT_TRUE(saved == copied);
@@ -115,7 +119,7 @@ TEST_F(PictureSave, AFailedWriteSaysSoAndLeavesTheOldFile) {
     }
     prompter.queueFile(full.target);
     menuEntry(*canvas, "savePictureAction")->trigger();
-    EXPECT_EQ(prompter.messageTexts(), QStringList{"ファイルに書き込むことができません。"});
+    EXPECT_EQ(prompter.messageTexts(), QStringList{full.failure});
     EXPECT_EQ(prompter.messages().at(0).icon, platform::MessageIcon::Error);
     full.expectUntouched();
 }
@@ -210,7 +214,7 @@ TEST_F(PictureSave, AFailedLargeSaveSaysSoAndLeavesTheOldFile) {
     test::NextModal<canvas::LargePictureDialog> size(answerSize(300, 200, 5000));
     prompter.queueFile(full.target);
     menuEntry(*canvas, "saveLargePictureAction")->trigger();
-    EXPECT_EQ(prompter.messageTexts(), QStringList{"ファイルに書き込むことができません。"});
+    EXPECT_EQ(prompter.messageTexts(), QStringList{full.failure});
     full.expectUntouched();
 }
 

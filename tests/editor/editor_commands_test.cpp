@@ -345,14 +345,20 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
     QDir(prompter.folder()).mkdir("taken.tmk"); // a folder where the file would go
     prompter.queueFile("taken.tmk");
     click("saveButton");
-    EXPECT_EQ(prompter.messageTexts().last(), text(messages::SaveCannotOpen));
+    // The file's name and the system's reason on a line of their own.
+    const QStringList lines = prompter.messageTexts().last().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], text(messages::SaveCannotOpen));
+    EXPECT_TRUE(lines[1].startsWith("taken.tmk: ") && lines[1].size() > 11)
+        << lines[1].toStdString();
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
     EXPECT_EQ(editor->changeCount(), 2);
     EXPECT_EQ(editor->state().fileName, "taken.tmk");
 
     prompter.queueFile("no such folder/set.tmk");
     click("saveButton");
-    EXPECT_EQ(prompter.messageTexts().last(), text(messages::SaveCannotOpen));
+    EXPECT_EQ(prompter.messageTexts().last(),
+              text(messages::SaveCannotOpen) + "\nset.tmk: No such file or directory");
     EXPECT_EQ(editor->changeCount(), 2);
 
     // Saving over a file replaces it whole.
@@ -378,7 +384,8 @@ TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
     prompter.queueFile("old.tmk");
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts(),
-              (QStringList{text(messages::SaveNotice), text(messages::SaveCannotOpen)}));
+              (QStringList{text(messages::SaveNotice),
+                           text(messages::SaveCannotOpen) + "\nold.tmk: " + FullFolder::Reason}));
     EXPECT_EQ(disk.contents("old.tmk"), old);
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
     EXPECT_EQ(editor->changeCount(), 2);

@@ -282,7 +282,8 @@ TEST_F(IfsCommandsTest, ExportOfNothingWarnsAndAFailedOneKeepsTheOldFile) {
     prompter.clearRecords();
     prompter.queueFile("old.ifs");
     exportAction()->trigger();
-    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::SaveCannotOpen)});
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{text(messages::SaveCannotOpen) + "\nold.ifs: " + FullFolder::Reason});
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
     EXPECT_EQ(disk.contents("old.ifs"), Triangle);
 }

@@ -2,6 +2,7 @@
 #include "platform/prompter.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_waiting.h"
+#include "support/full_folder.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 #include "support/windowing_printers.h"
@@ -30,6 +31,7 @@
 namespace tamrek::platform {
 namespace {
 
+using test::FullFolder;
 using test::NextModal;
 
 const QString DataFilter =
@@ -205,6 +207,96 @@ TEST(QtPrompter, FileChoosersAppendTheExtensionAndRememberTheFolder) {
 
     NextModal<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(prompter.chooseFile(nullptr, open));
+}
+
+// Opens a chooser and gives the folder it starts in; then chooses the file at path, or
+// cancels without one.
+QString chooserFolder(QtPrompter& prompter, FileChooserKind kind, SavedContent content,
+                      const QString& path = {}) {
+    FileChooserRequest request{kind, DataFilter, QStringLiteral(".tmk"), QString()};
+    request.content = content;
+    QString folder;
+    NextModal<QFileDialog> next([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        if (path.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        dialog.selectFile(path);
+        static_cast<QDialog&>(dialog).accept(); // as the Save or Open button
+    });
+    const auto chosen = prompter.chooseFile(nullptr, request);
+    EXPECT_EQ(chosen.has_value(), !path.isEmpty());
+    return folder;
+}
+
+// A home folder of the test's, with the process's folder, put back afterwards.
+class TestHome {
+  public:
+    TestHome()
+        : home_(qgetenv("HOME")), configHome_(qgetenv("XDG_CONFIG_HOME")),
+          current_(QDir::currentPath()) {
+        qputenv("HOME", QFile::encodeName(dir_.path()));
+        qunsetenv("XDG_CONFIG_HOME"); // the pictures folder is the one in this home
+    }
+    ~TestHome() {
+        qputenv("HOME", home_);
+        if (!configHome_.isEmpty()) {
+            qputenv("XDG_CONFIG_HOME", configHome_);
+        }
+        QDir::setCurrent(current_);
+    }
+    QString path(const QString& name = {}) const {
+        return QDir(dir_.path()).absoluteFilePath(name);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray home_;
+    QByteArray configHome_;
+    QString current_;
+};
+
+TEST(QtPrompter, SaveChoosersStartWhereTheLastSaveWentElseInAFolderThatCanBeWritten) {
+    FullFolder installed; // as an installed copy's examples
+    if (!installed.usable()) {
+        GTEST_SKIP() << installed.whyNot();
+    }
+    const QString example = installed.writeFile(QStringLiteral("fern.tmk"), "Tamrek:1.0\r\n0\r\n");
+    installed.makeReadOnly();
+    const QString installedFolder = QFileInfo(example).absolutePath();
+    TestHome home;
+    QDir().mkdir(home.path(QStringLiteral("Pictures")));
+    QTemporaryDir work;
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const QString workFolder = QDir(work.path()).absolutePath();
+    QtPrompter prompter;
+    const auto Open = FileChooserKind::Open;
+    const auto Save = FileChooserKind::Save;
+    const auto Data = SavedContent::Data;
+    const auto Picture = SavedContent::Picture;
+
+    // After a load from the installed folder, the saves propose the process's folder.
+    EXPECT_EQ(chooserFolder(prompter, Open, Data, example), workFolder);
+    EXPECT_EQ(chooserFolder(prompter, Save, Picture), workFolder);
+    EXPECT_EQ(chooserFolder(prompter, Save, Data), workFolder);
+    EXPECT_EQ(chooserFolder(prompter, Open, Data), installedFolder) << "the load's folder";
+
+    // Started in a folder that cannot be written: pictures go to the pictures folder, data
+    // home, and pictures home too without a pictures folder.
+    ASSERT_TRUE(QDir::setCurrent(installedFolder));
+    EXPECT_EQ(chooserFolder(prompter, Save, Picture), home.path(QStringLiteral("Pictures")));
+    EXPECT_EQ(chooserFolder(prompter, Save, Data), home.path());
+    QDir().rmdir(home.path(QStringLiteral("Pictures")));
+    EXPECT_EQ(chooserFolder(prompter, Save, Picture), home.path());
+
+    // Once a file is saved, every save starts in its folder, also after another load.
+    QTemporaryDir saved;
+    const QString savedFolder = QDir(saved.path()).absolutePath();
+    chooserFolder(prompter, Save, Picture, QDir(saved.path()).filePath(QStringLiteral("fern.png")));
+    EXPECT_EQ(chooserFolder(prompter, Open, Data, example), savedFolder);
+    EXPECT_EQ(chooserFolder(prompter, Save, Data), savedFolder);
+    EXPECT_EQ(chooserFolder(prompter, Save, Picture), savedFolder);
 }
 
 TEST(QtPrompter, SavingOverAFileAsksFirst) {

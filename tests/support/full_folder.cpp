@@ -80,6 +80,14 @@ void FullFolder::makeRoom(qint64 bytes) {
     ASSERT_TRUE(filler.resize(filler.size() - bytes)) << filler.errorString().toStdString();
 }
 
+void FullFolder::makeReadOnly() {
+    ASSERT_TRUE(mounted_);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(mountPoint_).constData(), "tmpfs",
+                      MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+              0)
+        << std::strerror(errno);
+}
+
 QStringList FullFolder::entries() const {
     QStringList names =
         QDir(mountPoint_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

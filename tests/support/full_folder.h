@@ -16,6 +16,9 @@ namespace tamrek::test {
 //     if (!disk.usable()) GTEST_SKIP() << disk.whyNot();
 class FullFolder {
   public:
+    // Why a write fails there, as the system says it (in tests, untranslated).
+    static constexpr const char* Reason = "No space left on device";
+
     FullFolder();
     ~FullFolder();
     FullFolder(const FullFolder&) = delete;
@@ -31,6 +34,9 @@ class FullFolder {
     QByteArray contents(const QString& name) const;
     // Takes up all the room that is left: every later write of a byte fails.
     void fill();
+    // Nothing can be made in the folder any more, not even by root: a folder that cannot be
+    // written, as an installed copy's.
+    void makeReadOnly();
     // Gives back that many bytes of what fill() took: a whole number of the filesystem's pages.
     void makeRoom(qint64 bytes);
     // The names in the folder, except the filler.
