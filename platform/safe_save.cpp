@@ -24,15 +24,16 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The file a path names at the end of its symbolic links, found as QSaveFile finds it, so that
-// a link whose file does not exist yet gives that file too.
-QString finalPath(const QString& path) {
+// The folder of the file a path names at the end of its symbolic links, where QSaveFile puts
+// its temporary file; found as QSaveFile finds the file, so that a link whose file does not
+// exist yet gives that file's folder too.
+QString finalFolder(const QString& path) {
     QFileInfo info(path);
     int depth = 128;
     while (--depth > 0 && info.isSymLink()) {
         info.setFile(info.symLinkTarget());
     }
-    return depth > 0 ? info.filePath() : path;
+    return (depth > 0 ? info : QFileInfo(path)).absolutePath();
 }
 
 // Whether the folder refuses this user a new name: no write permission on it (EACCES, also
@@ -271,8 +272,7 @@ bool SafeSave::open() {
     error_ = file_.errorString();
     // Only a folder that refuses the temporary file sends the save in place: a full disk, a
     // read-only filesystem or a file the user may not write is refused as before.
-    return exists && refusesNewFiles(QFileInfo(finalPath(file_.fileName())).absolutePath()) &&
-           openInPlace();
+    return exists && refusesNewFiles(finalFolder(file_.fileName())) && openInPlace();
 }
 
 // Opens the target for the copy into it, now, so that a file the user may not write is refused
@@ -358,7 +358,7 @@ bool SafeSave::commit() {
         error_ = file_.errorString();
         return false;
     }
-    removeSaveLeftovers(QFileInfo(finalPath(file_.fileName())).absolutePath(), leftoverQuietTime_);
+    removeSaveLeftovers(finalFolder(file_.fileName()), leftoverQuietTime_);
     return true;
 }
 

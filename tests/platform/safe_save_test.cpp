@@ -62,6 +62,20 @@ void hardLink(const QString& file, const QString& link) {
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
 }
 
+// A symbolic link at link that holds to as it is, relative or not.
+QString makeLink(const QString& to, const QString& link) {
+    EXPECT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(link).constData()), 0)
+        << link.toStdString();
+    return link;
+}
+
+// Whether path is still a symbolic link, holding to.
+bool isLinkTo(const QString& path, const QString& to) {
+    char held[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), held, sizeof held);
+    return size >= 0 && QFile::decodeName(QByteArray(held, size)) == to;
+}
+
 void changeMode(const QString& path, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
@@ -446,12 +460,19 @@ TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
         changeMode(target, 0666);
     };
 
-    oldFileOfAnotherUser();
-    QString error;
-    ASSERT_TRUE(saveWholeFile(target, "by root", &error)) << error.toStdString();
-    EXPECT_EQ(statOf(target).st_uid, Owner);
-    EXPECT_EQ(statOf(target).st_gid, Group);
-    EXPECT_EQ(statOf(target).st_mode & 07777, 0666u);
+    // Root, saving the file itself or through a symbolic link to it.
+    const QString link = makeLink(target, dir.filePath("link.tmk"));
+    for (const QString& path : {target, link}) {
+        SCOPED_TRACE(path.toStdString());
+        oldFileOfAnotherUser();
+        QString error;
+        ASSERT_TRUE(saveWholeFile(path, "by root", &error)) << error.toStdString();
+        EXPECT_EQ(contents(target), "by root");
+        EXPECT_EQ(statOf(target).st_uid, Owner);
+        EXPECT_EQ(statOf(target).st_gid, Group);
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0666u);
+    }
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
 
     for (const gid_t group : {Group, gid_t(OtherUser)}) {
         SCOPED_TRACE(group);
@@ -535,6 +556,81 @@ TEST(SafeSave, ASaveRemovesTheLeftoversBesideItsFile) {
     save.device().write("Tamrek:1.0\r\n0\r\n");
     EXPECT_TRUE(save.commit());
     EXPECT_EQ(entries(dir.path()), QStringList{"fern.tmk"});
+}
+
+// QSaveFile saves the file at the end of a symbolic link and keeps the link; so does every way
+// of saving here, and the leftovers that go are those beside the file, not beside the link.
+TEST(SafeSave, ASymbolicLinkStaysALinkAndItsFileIsSaved) {
+    QTemporaryDir dir;
+    const QString links = dir.filePath("links");
+    const QString files = dir.filePath("files");
+    QDir().mkdir(links);
+    QDir().mkdir(files);
+    const QString file = QDir(files).filePath("set.tmk");
+    writeFile(file, OldSet);
+    struct Case {
+        const char* what;
+        QString link;
+        QString to;
+        QString file;
+    };
+    const Case cases[] = {
+        {"a link", QDir(links).filePath("a.tmk"), file, file},
+        {"a relative link", QDir(links).filePath("b.tmk"), "../files/set.tmk", file},
+        {"a link to a link", QDir(links).filePath("c.tmk"), QDir(links).filePath("a.tmk"), file},
+        {"a link to no file yet", QDir(links).filePath("d.tmk"), QDir(files).filePath("new.tmk"),
+         QDir(files).filePath("new.tmk")},
+    };
+    for (const Case& c : cases) {
+        makeLink(c.to, c.link);
+    }
+    const QByteArray leftover = "fern.tmk.a1B2c3";
+    writeFile(QDir(links).filePath(leftover), "cut");
+    const QStringList inLinks = entries(links);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(QDir(files).filePath(leftover), "cut");
+        SafeSave save(c.link);
+        save.setLeftoverQuietTime(0ms);
+        ASSERT_TRUE(save.open()) << save.errorString().toStdString();
+        save.device().write(c.what);
+        EXPECT_TRUE(save.commit()) << save.errorString().toStdString();
+        EXPECT_TRUE(isLinkTo(c.link, c.to));
+        EXPECT_EQ(contents(c.file), c.what);
+        EXPECT_FALSE(QFileInfo::exists(QDir(files).filePath(leftover)));
+        EXPECT_EQ(entries(links), inLinks);
+    }
+    EXPECT_EQ(entries(files), (QStringList{"new.tmk", "set.tmk"}));
+}
+
+// A file with hard links and a file in a folder that takes no new file, through a link: written
+// in place, and the link stays.
+TEST(SafeSave, AFileWrittenInPlaceIsReachedThroughASymbolicLink) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("set.tmk");
+    writeFile(file, OldSet);
+    hardLink(file, dir.filePath("other.tmk"));
+    const QString link = makeLink(file, dir.filePath("link.tmk"));
+    ASSERT_TRUE(saveWholeFile(link, "new"));
+    EXPECT_TRUE(isLinkTo(link, file));
+    EXPECT_EQ(contents(dir.filePath("other.tmk")), "new");
+    EXPECT_EQ(statOf(file).st_nlink, 2u);
+
+    FolderWithoutWritePermission place;
+    const QString locked = place.writeFile("set.tmk", OldSet);
+    place.lock();
+    const ino_t inode = statOf(locked).st_ino;
+    // The link is beside the copy, where the user may write.
+    const QString toLocked = makeLink(locked, QDir(place.temp()).filePath("link.tmk"));
+    const std::optional<Outcome> outcome = saveInChild(toLocked, "new", place.temp());
+    if (!outcome) {
+        GTEST_SKIP() << "root cannot become another user";
+    }
+    EXPECT_TRUE(outcome->saved) << outcome->error;
+    EXPECT_TRUE(isLinkTo(toLocked, locked));
+    EXPECT_EQ(contents(locked), "new");
+    EXPECT_EQ(statOf(locked).st_ino, inode);
+    EXPECT_EQ(entries(place.temp()), QStringList{"link.tmk"});
 }
 
 } // namespace
