@@ -54,6 +54,16 @@ void showSaveFailure(QWidget* owner, const platform::ChosenFile& file, const QSt
                                     MessageIcon::Error);
 }
 
+// That a file cannot be read; naming it on a line of its own when it came from outside the
+// chooser, whose user may not see which one it was.
+QString cannotReadMessage(const QString& shownPath) {
+    QString text = QString::fromUtf8(messages::LoadCannotOpen);
+    if (!shownPath.isEmpty()) {
+        text += u'\n' + shownPath;
+    }
+    return text;
+}
+
 void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) {
     DrawCanvas canvas(parameters, owner);
     canvas.exec();
@@ -213,12 +223,12 @@ void EditorCommands::loadFile(const QString& path) {
         return;
     }
     const QFileInfo file(path);
-    readFile(file.absoluteFilePath(), file.fileName());
+    readFile(file.absoluteFilePath(), file.fileName(), path);
 }
 
-void EditorCommands::readFile(const QString& path, const QString& name) {
+void EditorCommands::readFile(const QString& path, const QString& name, const QString& shownPath) {
     if (model::hasIfsExtension(name.toStdString())) {
-        readIfsFile(path, name);
+        readIfsFile(path, name, shownPath);
         return;
     }
     Prompter& prompter = Prompter::current();
@@ -227,8 +237,7 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
 
     const std::optional<QByteArray> bytes = readDataFile(path);
     if (!bytes) {
-        prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::LoadCannotOpen),
-                             MessageIcon::Error);
+        prompter.showMessage(host_.dialogOwner(), cannotReadMessage(shownPath), MessageIcon::Error);
     } else {
         std::istringstream text(
             std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
@@ -245,7 +254,8 @@ void EditorCommands::readFile(const QString& path, const QString& name) {
     finishReplacement(messages::LoadStepText, std::move(before), true);
 }
 
-void EditorCommands::readIfsFile(const QString& path, const QString& name) {
+void EditorCommands::readIfsFile(const QString& path, const QString& name,
+                                 const QString& shownPath) {
     Prompter& prompter = Prompter::current();
     QWidget* owner = host_.dialogOwner();
     const auto refuse = [&](const QString& text) {
@@ -262,7 +272,7 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name) {
         }
     }
     if (!fileEntries) {
-        refuse(QString::fromUtf8(messages::LoadCannotOpen));
+        refuse(cannotReadMessage(shownPath));
         return;
     }
     const std::vector<model::IfsEntry>& entries = *fileEntries;

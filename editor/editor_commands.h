@@ -33,7 +33,8 @@ class EditorCommands {
     // The change prompt, the load chooser (with the example sets in its sidebar), the reading.
     void load();
     // The load command for a file chosen elsewhere (the command line, a drop onto the window):
-    // the change prompt, then the same reading, messages and state after it as load().
+    // the change prompt, then the same reading, messages and state after it as load(), except
+    // that a file that cannot be read is named, by path as given, on a line of its own.
     void loadFile(const QString& path);
     // The notice, then the save chooser.
     void save();
@@ -61,11 +62,12 @@ class EditorCommands {
     QString nextDocumentName() const;
 
   private:
-    // Every way of loading ends here: path to open, name to show and to save under.
-    void readFile(const QString& path, const QString& name);
+    // Every way of loading ends here: path to open, name to show and to save under, and the
+    // path to name when the file cannot be read (none for a file of the chooser).
+    void readFile(const QString& path, const QString& name, const QString& shownPath = {});
     // An .ifs file: one entry of it, chosen from a list when it has several. Nothing changes
     // when the file or the entry cannot be read.
-    void readIfsFile(const QString& path, const QString& name);
+    void readIfsFile(const QString& path, const QString& name, const QString& shownPath);
     void startRun();
     // After a clear or a load replaced the maps and the name: formula 1 shown, one step that
     // gives back both, and the new set counts as saved (and, fromFile, as loaded).

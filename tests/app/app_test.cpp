@@ -215,16 +215,20 @@ TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
         file.write("half { .5 0 0 .5 .25 .25 1 }\r\n");
     }
     const QStringList files = {TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk", broken,
-                               folder.filePath("missing.tmk"), ifs};
+                               folder.filePath("missing.tmk"), ifs, folder.filePath("missing.ifs")};
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         test::ScriptedPrompter prompter;
         FormulaEditor byChooser(0);
         prompter.queueFile(path);
         byChooser.commands().load();
-        const QStringList chooserMessages = prompter.messageTexts();
+        QStringList chooserMessages = prompter.messageTexts();
         ASSERT_EQ(chooserMessages.size(), 1);
         prompter.clearRecords();
+        // Without the chooser in front of them, users are told which file cannot be read.
+        if (chooserMessages[0] == QString::fromUtf8(messages::LoadCannotOpen)) {
+            chooserMessages[0] += u'\n' + path;
+        }
 
         FormulaEditor atStart(0);
         FractalApp::openAtStart(atStart, {"tamrek", path});
@@ -243,10 +247,19 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
     FormulaEditor editor(0);
     FractalApp::openAtStart(editor, {"tamrek", "sierpinski_triangle.tmk"});
     processPostedEvents();
-    QDir::setCurrent(before);
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{QString::fromUtf8("3 個の変換式を読み込みました。")});
     EXPECT_EQ(editor.state().fileName, "sierpinski_triangle.tmk");
+
+    // A file that cannot be read is named as it was given.
+    prompter.clearRecords();
+    FormulaEditor missing(0);
+    FractalApp::openAtStart(missing, {"tamrek", "../no such folder/fern.tmk"});
+    processPostedEvents();
+    QDir::setCurrent(before);
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QString::fromUtf8("ファイルから読み出すことができません。\n"
+                                            "../no such folder/fern.tmk")});
 }
 
 // A drag as a file manager starts it: the file's URL, over one of the window's widgets.
