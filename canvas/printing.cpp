@@ -8,6 +8,7 @@
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QString>
@@ -97,6 +98,16 @@ std::string coefficients(const char* name, double first, double second, double c
            ")Y + (" + formatFixed(constant) + ")";
 }
 
+// The PDF file of the job could not be written: the save's message, with the file and why.
+void showFileError(const platform::PrinterSurface& surface, QWidget* owner) {
+    const std::string name = QFileInfo(surface.outputFile()).fileName().toStdString();
+    platform::Prompter::current().showMessage(
+        owner,
+        QString::fromStdString(
+            messages::saveCannotOpenMessage(name, surface.fileError().toStdString())),
+        platform::MessageIcon::Error);
+}
+
 } // namespace
 
 void printPoints(platform::PrinterSurface& surface, const PrintLayout& layout,
@@ -173,11 +184,12 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
     const PrintLayout layout =
         computePrintLayout(choice->settings, drawWidth, drawHeight, run.bounds, enabled);
     if (surface.startDoc(run.documentName) < 0) {
-        prompter.showMessage(owner,
-                             QString::fromUtf8(surface.fileError().isEmpty()
-                                                   ? messages::PrintCannotStartDoc
-                                                   : messages::SaveCannotOpen),
-                             platform::MessageIcon::Error);
+        if (surface.fileError().isEmpty()) {
+            prompter.showMessage(owner, QString::fromUtf8(messages::PrintCannotStartDoc),
+                                 platform::MessageIcon::Error);
+        } else {
+            showFileError(surface, owner);
+        }
         return layout;
     }
     if (surface.startPage() < 0) {
@@ -194,8 +206,7 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
     }
     // A printer reports its own trouble; a file that could not be written is ours to report.
     if (surface.endDoc() < 0 && !surface.outputFile().isEmpty()) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::SaveCannotOpen),
-                             platform::MessageIcon::Error);
+        showFileError(surface, owner);
     }
     return layout;
 }

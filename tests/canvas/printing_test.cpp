@@ -348,7 +348,9 @@ TEST_F(PrintCommand, APdfThatTheDiskCannotHoldIsReportedAndTheOldOneStays) {
     answer.outputFile = disk.path(QStringLiteral("fern.pdf"));
     prompter.queuePrint(answer);
     ASSERT_TRUE(printDrawing(runOf(set, 1, 5000, 1), DrawWidth, DrawHeight, &progress, nullptr));
-    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::SaveCannotOpen)});
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QString::fromUtf8(messages::SaveCannotOpen) +
+                          QStringLiteral("\nfern.pdf: No space left on device")});
     EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Error);
     EXPECT_EQ(disk.contents(QStringLiteral("fern.pdf")), old);
     EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("fern.pdf")});
@@ -364,7 +366,9 @@ TEST_F(PrintCommand, APipeAsTheFileIsRefusedBeforeAnythingIsPrinted) {
     answer.outputFile = fifo;
     prompter.queuePrint(answer);
     ASSERT_TRUE(printDrawing(runOf(set, 1, 5000, 1), DrawWidth, DrawHeight, &progress, nullptr));
-    EXPECT_EQ(prompter.messageTexts(), QStringList{QString::fromUtf8(messages::SaveCannotOpen)});
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QString::fromUtf8(messages::SaveCannotOpen) +
+                          QStringLiteral("\nfern.pdf: not a regular file")});
     EXPECT_EQ(prompter.waitCursorCount(), 0) << "nothing was printed";
     EXPECT_FALSE(QFileInfo(fifo).isFile());
     EXPECT_TRUE(QFileInfo::exists(fifo));
