@@ -204,8 +204,7 @@ void removeSaveLeftovers(const QString& folder, std::chrono::milliseconds quiet)
 }
 
 SafeSave::SafeSave(const QString& path, OtherFiles otherFiles)
-    : file_(path), otherFiles_(otherFiles), direct_(path),
-      leftoverQuietTime_(SaveLeftoverQuietTime) {}
+    : file_(path), otherFiles_(otherFiles), direct_(path) {}
 
 SafeSave::~SafeSave() {
     closeTarget();

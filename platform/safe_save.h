@@ -11,6 +11,10 @@
 
 namespace tamrek::platform {
 
+// How long a leftover of a save must have been left alone before a save removes it; see
+// removeSaveLeftovers.
+inline constexpr std::chrono::milliseconds SaveLeftoverQuietTime = std::chrono::seconds(10);
+
 // A file replaced whole or not at all. The bytes go to a temporary file beside the target,
 // which is renamed over it only when every byte has reached the disk; on any failure the
 // temporary file goes and an old file at the path stays byte for byte. The temporary file takes
@@ -52,8 +56,8 @@ class SafeSave {
     // Where the content is written, between open() and commit().
     QIODevice& device();
     // Flushes and checks every write, then renames over the target (or copies into it, see
-    // above); false (and the target untouched) when anything failed. Without a commit the
-    // temporary file is discarded.
+    // above); false when anything failed, with the target as it was (short of an I/O error in
+    // the middle of a copy in place). Without a commit the temporary file is discarded.
     bool commit();
     // The reason of the last failure, as the system gave it.
     QString errorString() const;
@@ -80,10 +84,8 @@ class SafeSave {
     std::unique_ptr<QTemporaryFile> copy_; // the new content, when the target is written in place
     int target_ = -1;                      // the target, open for the copy into it
     QString error_;
-    std::chrono::milliseconds leftoverQuietTime_;
+    std::chrono::milliseconds leftoverQuietTime_ = SaveLeftoverQuietTime;
 };
-
-inline constexpr std::chrono::milliseconds SaveLeftoverQuietTime = std::chrono::seconds(10);
 
 // Removes from folder what saves of the program left there when they were killed at the rename:
 // QSaveFile names its temporary file <target>.XXXXXX just before it renames it over an old file,
