@@ -117,9 +117,12 @@ void FormulaEditor::initializeWindow() {
     previewView_ = new editor::SurfaceView(
         *graphics_,
         {previewRect.left + 1, previewRect.top + 1, previewRect.right - 1, previewRect.bottom - 1},
-        this);
+        this, editor::SurfaceView::Outline::BlackLine);
     if (swatch_.hidden() == 0) {
-        swatchView_ = new editor::SurfaceView(*graphics_, swatch_.rect(), this);
+        const platform::Rect swatch = swatch_.rect();
+        swatchView_ = new editor::SurfaceView(
+            *graphics_, {swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1},
+            this, editor::SurfaceView::Outline::BlackLine);
     }
 
     state_.changeCount = 0;

@@ -13,8 +13,19 @@ class SurfaceView : public QWidget {
     Q_OBJECT
 
   public:
-    // block: in the parent's client pixels, which are also the surface's pixels.
-    SurfaceView(const platform::ImageSurface& surface, platform::Rect block, QWidget* parent);
+    enum class Outline {
+        None,
+        // A black line one pixel wide around the block, over the black frame that holds it. At
+        // a fractional scale a pixel of the window covers one device pixel in one place and two
+        // in the next, so the line is drawn in whole device pixels, as wide on every side (a
+        // pixel of the window rounded, at least one), and the block fills what it leaves.
+        BlackLine,
+    };
+
+    // block: in the parent's client pixels, which are also the surface's pixels. With an
+    // outline the view lies a pixel further out on every side.
+    SurfaceView(const platform::ImageSurface& surface, platform::Rect block, QWidget* parent,
+                Outline outline = Outline::None);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,6 +33,7 @@ class SurfaceView : public QWidget {
   private:
     const platform::ImageSurface& surface_;
     platform::Rect block_;
+    Outline outline_;
 };
 
 } // namespace tamrek::editor

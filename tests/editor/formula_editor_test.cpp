@@ -17,7 +17,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tamrek::test {
@@ -540,6 +543,68 @@ TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideCha
     click("formula5Radio");
     EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), 0x00FF0000u);
     EXPECT_EQ(editor->changeCount(), 2);
+}
+
+// The runs of one colour met from `from` onwards, `count` pixels: each colour with its length.
+std::vector<std::pair<QRgb, int>> colourRuns(const QImage& image, QPoint from, QPoint step,
+                                             int count) {
+    std::vector<std::pair<QRgb, int>> runs;
+    for (int i = 0; i < count; ++i) {
+        const QRgb colour = image.pixel(from + i * step) & 0xFFFFFF;
+        if (runs.empty() || runs.back().first != colour) {
+            runs.emplace_back(colour, 0);
+        }
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+// Under a fractional scale a pixel of the window covers one device pixel here and two there;
+// the black outline around a picture of the window (client pixels `outline`) is as wide
+// everywhere, and meets the picture's inside, all `inside`, without a gap.
+void expectEvenOutline(QWidget& window, QRect outline, QRgb inside) {
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        QImage image((QSizeF(window.size()) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        window.render(&image);
+        const int line = std::max(1, static_cast<int>(std::lround(scale)));
+        const auto device = [scale](double logical) { return static_cast<int>(logical * scale); };
+        const int across = device(6); // from three pixels outside to three inside
+        const int outsideLeft = device(outline.left() - 3);
+        const int outsideTop = device(outline.top() - 3);
+        const int outsideRight = device(outline.left() + outline.width() + 3);
+        const int outsideBottom = device(outline.top() + outline.height() + 3);
+        for (const double along : {0.2, 0.5, 0.8}) {
+            SCOPED_TRACE(along);
+            const int x = device(outline.left() + along * outline.width());
+            const int y = device(outline.top() + along * outline.height());
+            const std::pair<const char*, std::vector<std::pair<QRgb, int>>> edges[] = {
+                {"left", colourRuns(image, {outsideLeft, y}, {1, 0}, across)},
+                {"top", colourRuns(image, {x, outsideTop}, {0, 1}, across)},
+                {"right", colourRuns(image, {outsideRight, y}, {-1, 0}, across)},
+                {"bottom", colourRuns(image, {x, outsideBottom}, {0, -1}, across)},
+            };
+            for (const auto& [edge, runs] : edges) {
+                ASSERT_EQ(runs.size(), 3u) << edge;
+                EXPECT_NE(runs[0].first, 0x000000u) << edge << ": the window outside";
+                EXPECT_EQ(runs[1], std::make_pair(QRgb(0x000000), line)) << edge;
+                EXPECT_EQ(runs[2].first, inside & 0xFFFFFF) << edge << ": the picture inside";
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, ThePreviewOutlineIsOneWidthAllRoundAtEveryScale) {
+    const QWidget* frame = platform::findControl(*editor, 1033);
+    expectEvenOutline(*editor, QRect(frame->mapTo(editor.get(), QPoint(0, 0)), frame->size()),
+                      0xFFFFFF);
+}
+
+TEST_F(ColorEditorTest, TheSwatchOutlineIsOneWidthAllRoundAtEveryScale) {
+    map(0).color = 0x00FF0000; // blue
+    click("formula1Radio");
+    expectEvenOutline(*editor, platform::toQRect(editor->swatch().rect()), 0x0000FF);
 }
 
 } // namespace
