@@ -214,7 +214,13 @@ bool PrinterSurface::openPendingFile() {
     // Beside the file itself, past a symbolic link, where the checked save puts its own.
     const QString place = target.exists() ? target.canonicalFilePath() : target.absoluteFilePath();
     auto pending = std::make_unique<QTemporaryFile>(place + QStringLiteral(".XXXXXX"));
-    if (!pending->open()) {
+    if (!pending->open() && target.isFile()) {
+        // A folder that takes no new file: the checked save writes a writable file in place,
+        // so the page waits in the temporary folder.
+        pending = std::make_unique<QTemporaryFile>();
+        pending->open();
+    }
+    if (!pending->isOpen()) {
         fileError_ = pending->errorString();
         return false;
     }

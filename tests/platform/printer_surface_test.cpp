@@ -1,5 +1,6 @@
 #include "platform/printer_surface.h"
 #include "support/full_folder.h"
+#include "support/immutable_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,6 +371,28 @@ TEST(PrinterSurfaceOnPrinter, ATargetThatIsNoRegularFileIsRefusedAndKept) {
         EXPECT_EQ(after.isDir(), before.isDir());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), targets.size() - 1);
+}
+
+// A folder that takes no new file leaves no room for the page beside a writable file: it waits
+// in the temporary folder, and the file is then written in place.
+TEST(PrinterSurfaceOnPrinter, AFileInAFolderThatTakesNoNewFileIsPrintedInPlace) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(OldPdf) == OldPdf.size());
+    old.close();
+    const tamrek::test::ImmutableFolder immutable(dir.path());
+    if (!immutable.immutable()) {
+        GTEST_SKIP() << immutable.whyNot();
+    }
+    PrinterSurface surface(pdfPrinter(file));
+    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    printPage(surface);
+    EXPECT_GT(surface.endPage(), 0);
+    EXPECT_GT(surface.endDoc(), 0) << surface.fileError().toStdString();
+    EXPECT_TRUE(contents(file).trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("page.pdf")});
 }
 
 // An aborted job, or one whose surface goes before its end, prints nothing over the old file.

@@ -1,5 +1,6 @@
 #include "platform/safe_save.h"
 #include "support/full_folder.h"
+#include "support/immutable_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,42 +166,6 @@ class FolderWithoutWritePermission {
     QTemporaryDir dir_;
     QString folder_;
     QString temp_;
-};
-
-// chattr +i: an immutable folder takes no new name even from root, while the files in it stay
-// writable. Not every filesystem has the flag (ext4, xfs, btrfs and tmpfs since Linux 6.0 do),
-// and setting it needs root.
-class ImmutableFolder {
-  public:
-    explicit ImmutableFolder(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        int flags = 0;
-        immutable_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
-                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
-        if (!immutable_) {
-            whyNot_ = std::string("cannot make a folder immutable: ") + std::strerror(errno);
-        }
-    }
-    ~ImmutableFolder() {
-        int flags = 0;
-        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            EXPECT_EQ(::ioctl(fd_, FS_IOC_SETFLAGS, &flags), 0) << "the folder stays immutable";
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
-    bool immutable() const { return immutable_; }
-    std::string whyNot() const { return whyNot_; }
-
-  private:
-    int fd_;
-    bool immutable_ = false;
-    std::string whyNot_;
 };
 
 TEST(SafeSave, ReplacesAFileWhole) {
