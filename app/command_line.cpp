@@ -3,7 +3,10 @@
 #include "build_info.h"
 #include "resources/messages.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace tamrek {
 
@@ -17,15 +20,41 @@ const char* const HelpText =
     "\n"
     "Arguments:\n"
     "  FILE       open this transformation file (.tmk, or .ifs) at start-up, as the load\n"
-    "             command does\n"
+    "             command does; after \"--\" it may start with '-'\n"
     "  /color     turn on the colour features (the main window's colour swatch and the\n"
     "             canvas's colouring settings); only as the one argument\n"
     "\n"
     "Options:\n"
-    "  --help     display this help and exit\n"
-    "  --version  output version information and exit\n"
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
     "\n"
+    "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
     "The user interface is Japanese. Pictures without a window: tamrek-render --help.\n";
+
+// Qt's options as its documentation lists them (QGuiApplication, QApplication, X11), each also
+// with two dashes: Qt reads them from the command line itself.
+bool isQtOption(std::string_view option, bool& takesValue) {
+    static constexpr std::string_view withValue[] = {
+        "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+        "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+        "-display",         "-geometry",           "-title",         "-icon",
+        "-style",           "-stylesheet"};
+    static constexpr std::string_view alone[] = {"-reverse", "-widgetcount", "-nograb", "-dograb"};
+    static constexpr std::string_view joined[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+    if (option.starts_with("--")) {
+        option.remove_prefix(1);
+    }
+    takesValue =
+        std::find(std::begin(withValue), std::end(withValue), option) != std::end(withValue);
+    return takesValue || std::find(std::begin(alone), std::end(alone), option) != std::end(alone) ||
+           std::any_of(std::begin(joined), std::end(joined),
+                       [&](std::string_view start) { return option.starts_with(start); });
+}
+
+int usageError(std::FILE* err, const std::string& problem) {
+    std::fprintf(err, "tamrek: %s\nTry 'tamrek --help' for more information.\n", problem.c_str());
+    return ExitUsage;
+}
 
 } // namespace
 
@@ -34,22 +63,45 @@ int colorFeaturesFromArguments(const QStringList& arguments) {
 }
 
 std::optional<QString> fileFromArguments(const QStringList& arguments) {
-    if (arguments.size() != 2 || arguments[1].isEmpty() || colorFeaturesFromArguments(arguments)) {
+    const bool afterOptions = arguments.size() > 1 && arguments[1] == QLatin1String("--");
+    if (arguments.size() != (afterOptions ? 3 : 2) || arguments.back().isEmpty() ||
+        (!afterOptions && colorFeaturesFromArguments(arguments))) {
         return std::nullopt;
     }
-    return arguments[1];
+    return arguments.back();
 }
 
-std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out) {
+std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,
+                                            std::FILE* err) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break; // files follow
+        }
+        if (argument == "--help" || argument == "-h") {
             std::fputs(HelpText, out);
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (argument == "--version") {
             std::fprintf(out, "tamrek (Tamrek) %s\n%s", build::Version, messages::VersionNotice);
             return 0;
         }
+        if (argument == "-") {
+            // Where other tools read standard input; a window cannot wait for it.
+            return usageError(err, "cannot read standard input ('-'); name a file (./- for one "
+                                   "called '-')");
+        }
+        if (!argument.starts_with('-')) {
+            continue; // a file, or /color
+        }
+        bool takesValue = false;
+        if (isQtOption(argument, takesValue)) {
+            i += takesValue ? 1 : 0; // Qt takes the next argument as the value
+            continue;
+        }
+        const std::string shown(argument);
+        return usageError(err, argument.size() == 2 ? "invalid option -- '" + shown.substr(1) + "'"
+                                                    : "unrecognized option '" + shown + "'");
     }
     return std::nullopt;
 }

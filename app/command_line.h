@@ -8,17 +8,26 @@
 
 namespace tamrek {
 
+// The exit code of a malformed command line, as GNU tools give it.
+inline constexpr int ExitUsage = 2;
+
 // 1 when the program got exactly one argument and it is exactly "/color" (case-sensitive,
 // nothing after it), else 0. arguments start with the program's name, as
 // QCoreApplication::arguments() gives them.
 int colorFeaturesFromArguments(const QStringList& arguments);
 
-// The file to open at start-up: the one argument, unless it is "/color" or empty. Several
-// arguments open nothing: a desktop hands over one file ("%f").
+// The file to open at start-up: the one argument, unless it is "/color" or empty, or the one
+// after "--", which may start with '-'. Several arguments open nothing: a desktop hands over one
+// file ("%f").
 std::optional<QString> fileFromArguments(const QStringList& arguments);
 
-// --help and --version print to out and give the exit code; otherwise nothing is printed.
-// Called before the application object exists, so they work without a display.
-std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out);
+// Reads the command line before the application object exists, so that it needs no display:
+// -h or --help and --version print to out and give exit code 0; an option the program does
+// not know, or "-" (standard input, which it cannot read), is a usage error printed to err
+// with exit code ExitUsage. Qt's own options (-platform NAME, -style NAME, the -session ID of
+// a session manager's restart, ...) pass to Qt; "--" ends the options. Otherwise nothing is
+// printed and the program starts.
+std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,
+                                            std::FILE* err);
 
 } // namespace tamrek

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (const auto exitCode = tamrek::answerInformationRequest(argc, argv, stdout)) {
+    if (const auto exitCode = tamrek::answerInformationRequest(argc, argv, stdout, stderr)) {
         return std::fflush(stdout) == 0 ? *exitCode : 1;
     }
     tamrek::FractalApp app(argc, argv);

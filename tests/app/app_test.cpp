@@ -25,8 +25,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tamrek {
@@ -64,6 +67,11 @@ TEST(CommandLine, TheOneArgumentOtherThanSlashColorIsTheFileToOpen) {
         {{"tamrek", ""}, std::nullopt},
         {{"tamrek", "a.tmk", "b.tmk"}, std::nullopt},
         {{"tamrek", "/color", "a.tmk"}, std::nullopt},
+        {{"tamrek", "--", "-a.tmk"}, "-a.tmk"},
+        {{"tamrek", "--", "/color"}, "/color"},
+        {{"tamrek", "--"}, std::nullopt},
+        {{"tamrek", "--", ""}, std::nullopt},
+        {{"tamrek", "--", "a.tmk", "b.tmk"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u'|').toStdString());
@@ -71,7 +79,100 @@ TEST(CommandLine, TheOneArgumentOtherThanSlashColorIsTheFileToOpen) {
     }
 }
 
-// Run as a user runs them, without any display: Qt would abort if it needed one.
+struct Answer {
+    std::optional<int> exitCode;
+    std::string out;
+    std::string err;
+};
+
+// What the program answers before it starts its window, with what it prints.
+Answer answerTo(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "tamrek");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Answer answer;
+    answer.exitCode =
+        answerInformationRequest(static_cast<int>(arguments.size()), arguments.data(), out, err);
+    for (auto [file, text] : {std::pair{out, &answer.out}, std::pair{err, &answer.err}}) {
+        std::rewind(file);
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+            text->push_back(static_cast<char>(c));
+        }
+        std::fclose(file);
+    }
+    return answer;
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn) {
+    const std::string tryHelp = "Try 'tamrek --help' for more information.\n";
+    struct Case {
+        std::vector<const char*> arguments;
+        std::optional<int> exitCode;
+        std::string outStart;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-h"}, 0, "Usage: tamrek [FILE]\n", ""},
+        {{"fern.tmk", "--help"}, 0, "Usage: tamrek [FILE]\n", ""},
+        {{"--version"}, 0, "tamrek (Tamrek) ", ""},
+        {{"--help", "-x"}, 0, "Usage: tamrek [FILE]\n", ""},
+        {{"-x"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
+        {{"-x", "--help"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
+        {{"--colour"}, ExitUsage, "", "tamrek: unrecognized option '--colour'\n" + tryHelp},
+        {{"-color"}, ExitUsage, "", "tamrek: unrecognized option '-color'\n" + tryHelp},
+        {{"--help=all"}, ExitUsage, "", "tamrek: unrecognized option '--help=all'\n" + tryHelp},
+        {{"-"},
+         ExitUsage,
+         "",
+         "tamrek: cannot read standard input ('-'); name a file (./- for one called '-')\n" +
+             tryHelp},
+        // The program starts: a file, the colour features, Qt's options and what follows "--".
+        {{}, std::nullopt, "", ""},
+        {{"fern.tmk"}, std::nullopt, "", ""},
+        {{"/color"}, std::nullopt, "", ""},
+        {{"-platform", "offscreen", "fern.tmk"}, std::nullopt, "", ""},
+        {{"--style=fusion"}, std::nullopt, "", ""},
+        {{"-reverse"}, std::nullopt, "", ""},
+        {{"-session", "10abc_1_2"}, std::nullopt, "", ""},
+        {{"-qwindowtitle", "-h"}, std::nullopt, "", ""},
+        {{"--", "-x.tmk"}, std::nullopt, "", ""},
+        {{"--", "-h"}, std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const char* argument : c.arguments) {
+            trace += std::string(argument) + " ";
+        }
+        SCOPED_TRACE(trace);
+        const Answer answer = answerTo(c.arguments);
+        EXPECT_EQ(answer.exitCode, c.exitCode);
+        EXPECT_TRUE(answer.out.starts_with(c.outStart)) << answer.out;
+        EXPECT_EQ(answer.out.empty(), c.outStart.empty());
+        EXPECT_EQ(answer.err, c.err);
+    }
+}
+
+// Runs the program as a user runs it, without any display: Qt would abort if it needed one.
+void runWithoutDisplay(QProcess& process, const QString& program, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+}
+
+TEST(CommandLine, AnUnknownOptionIsAUsageErrorWithoutADisplay) {
+    QProcess process;
+    runWithoutDisplay(process, TAMREK_EXE, {"-x", "fern.tmk"});
+    EXPECT_EQ(process.exitCode(), ExitUsage);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(process.readAllStandardError(),
+              "tamrek: invalid option -- 'x'\nTry 'tamrek --help' for more information.\n");
+}
+
 TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
     struct Case {
         QString program;
@@ -82,19 +183,13 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
     const std::vector<Case> cases = {
         {TAMREK_EXE, "--version", "tamrek (Tamrek) " + version},
         {TAMREK_EXE, "--help", "Usage: tamrek [FILE]"},
+        {TAMREK_EXE, "-h", "Usage: tamrek [FILE]"},
         {TAMREK_RENDER_EXE, "--version", "tamrek-render (Tamrek) " + version},
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(name);
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE((c.program + " " + c.argument).toStdString());
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(c.program, {c.argument});
-        ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        runWithoutDisplay(process, c.program, {c.argument});
         EXPECT_EQ(process.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
         EXPECT_EQ(lines.first(), c.firstLine);
