@@ -4,17 +4,32 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLocale>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <optional>
 
 namespace tamrek::canvas {
 
 namespace {
 
-QSpinBox* numberBox(const char* objectName, int minimum, int maximum, int value, QWidget* parent) {
+// What the last accepted dialog of the run took.
+std::optional<LargePictureSize>& lastChosen() {
+    static std::optional<LargePictureSize> chosen;
+    return chosen;
+}
+
+// A box that shows and reads its number in the C locale (ASCII digits, a comma between groups),
+// the group separators shown or not.
+QSpinBox* numberBox(const char* objectName, int minimum, int maximum, int value, bool grouped,
+                    QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(objectName));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions); // the C locale leaves the groups out
+    box->setLocale(c);
+    box->setGroupSeparatorShown(grouped);
     box->setRange(minimum, maximum);
     box->setValue(std::clamp(value, minimum, maximum));
     return box;
@@ -26,10 +41,11 @@ LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int fir
                                        QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(messages::LargePictureTitle));
-    width_ = numberBox("pictureWidthBox", 1, MaxPictureSide, proposed.width, this);
-    height_ = numberBox("pictureHeightBox", 1, MaxPictureSide, proposed.height, this);
+    const LargePictureSize shown = lastChosen().value_or(proposed);
+    width_ = numberBox("pictureWidthBox", 1, MaxPictureSide, shown.width, false, this);
+    height_ = numberBox("pictureHeightBox", 1, MaxPictureSide, shown.height, false, this);
     lastPoint_ = numberBox("pictureLastPointBox", std::min(firstPoint + 1, MaxPictureLastPoint),
-                           MaxPictureLastPoint, proposed.lastPoint, this);
+                           MaxPictureLastPoint, shown.lastPoint, true, this);
 
     auto* form = new QFormLayout(this);
     form->addRow(QString::fromUtf8(messages::LargePictureWidthLabel), width_);
@@ -43,6 +59,17 @@ LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int fir
 
 LargePictureSize LargePictureDialog::chosen() const {
     return {width_->value(), height_->value(), lastPoint_->value()};
+}
+
+void LargePictureDialog::done(int result) {
+    if (result == Accepted) {
+        lastChosen() = chosen();
+    }
+    QDialog::done(result);
+}
+
+void LargePictureDialog::forgetChosen() {
+    lastChosen().reset();
 }
 
 } // namespace tamrek::canvas

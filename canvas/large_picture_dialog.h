@@ -16,7 +16,11 @@ struct LargePictureSize {
 };
 
 // Asks for the size and the last point of a larger picture of the run. The run's first point
-// stays, so the last point starts one above it.
+// stays, so the last point starts one above it. Once a dialog has been accepted, the next ones
+// of the program's run show what it took in place of what they are proposed; a cancelled one
+// leaves that as it was. The numbers show and are read as everywhere in the program, whatever
+// the locale, the point count with its thousands grouped ("100,000,000"); typed, the commas
+// may be left out.
 class LargePictureDialog : public QDialog {
     Q_OBJECT
 
@@ -24,6 +28,11 @@ class LargePictureDialog : public QDialog {
     LargePictureDialog(const LargePictureSize& proposed, int firstPoint, QWidget* parent = nullptr);
 
     LargePictureSize chosen() const;
+
+    void done(int result) override;
+
+    // Forgets what the last accepted dialog took, as at the start of the program.
+    static void forgetChosen();
 
   private:
     QSpinBox* width_;

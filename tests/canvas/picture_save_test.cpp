@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSpinBox>
@@ -56,14 +58,16 @@ struct FullDiskWithOldPicture {
     QByteArray old = "an older picture";
     QString target;
     // What a save there says: the file's name and the system's reason after the first line.
-    QString failure = QString("ファイルに書き込むことができません。\nfern.png: ") +
-                      test::FullFolder::Reason;
+    QString failure =
+        QString("ファイルに書き込むことができません。\nfern.png: ") + test::FullFolder::Reason;
 };
 
 class PictureSave : public testing::Test {
   protected:
     // A drawn canvas and what its copy command puts on the clipboard.
     void SetUp() override {
+        // As at the start of the program: no size chosen yet.
+        canvas::LargePictureDialog::forgetChosen();
         canvas = std::make_unique<DrawCanvas>(makeRunParameters(set, {.lastPoint = 20000}));
         canvas->show();
         canvas->redraw();
@@ -168,6 +172,119 @@ TEST_F(PictureSave, TheLargeSaveAtTheCanvasSizeAndRangeIsTheCopy) {
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_EQ(prompter.fileRequests().back().initialName, "Tamrep_No_Name_1.png");
     EXPECT_TRUE(readPng(QDir(prompter.folder()).filePath("same.png")) == copied);
+}
+
+// What the size dialog shows when it opens.
+struct ShownSize {
+    int width;
+    int height;
+    int lastPoint;
+    QString lastPointText;
+    friend bool operator==(const ShownSize&, const ShownSize&) = default;
+    friend void PrintTo(const ShownSize& s, std::ostream* out) {
+        *out << s.width << " x " << s.height << ", last point " << s.lastPoint << " \""
+             << s.lastPointText.toStdString() << "\"";
+    }
+};
+
+ShownSize shownSize(QDialog& dialog) {
+    QSpinBox* last = box(dialog, "pictureLastPointBox");
+    return {box(dialog, "pictureWidthBox")->value(), box(dialog, "pictureHeightBox")->value(),
+            last->value(), last->text()};
+}
+
+TEST_F(PictureSave, TheLargeSizeDialogShowsTheLastAcceptedValuesForTheRestOfTheRun) {
+    const platform::Rect rect = canvas->picture().drawingRect();
+    const auto openAndLook = [&](DrawCanvas& on, std::function<void(QDialog&)> answer) {
+        ShownSize shown{};
+        test::NextModal<canvas::LargePictureDialog> look([&](canvas::LargePictureDialog& d) {
+            shown = shownSize(d);
+            answer(d);
+        });
+        menuEntry(on, "saveLargePictureAction")->trigger();
+        return shown;
+    };
+    const auto reject = [](QDialog& d) { d.reject(); };
+    // Accepted, and then no file chosen: the values are kept all the same.
+    const auto accept = [](int width, int height, int lastPoint) {
+        return [=](QDialog& d) {
+            box(d, "pictureWidthBox")->setValue(width);
+            box(d, "pictureHeightBox")->setValue(height);
+            box(d, "pictureLastPointBox")->setValue(lastPoint);
+            d.accept();
+        };
+    };
+
+    prompter.queueFileCancel();
+    EXPECT_EQ(openAndLook(*canvas, accept(1200, 900, 300000)),
+              (ShownSize{2 * rect.width(), 2 * rect.height(), 20000, "20,000"}));
+    prompter.queueFileCancel();
+    EXPECT_EQ(openAndLook(*canvas, accept(640, 480, 12345678)),
+              (ShownSize{1200, 900, 300000, "300,000"}));
+    EXPECT_EQ(openAndLook(*canvas,
+                          [](QDialog& d) {
+                              box(d, "pictureWidthBox")->setValue(100);
+                              d.reject();
+                          }),
+              (ShownSize{640, 480, 12345678, "12,345,678"}));
+    EXPECT_EQ(openAndLook(*canvas, reject), (ShownSize{640, 480, 12345678, "12,345,678"}))
+        << "a cancelled dialog keeps the accepted values";
+
+    // Another canvas of the run, of another size and range: still the accepted values, the
+    // last point kept above the run's first.
+    canvas.reset();
+    auto later = std::make_unique<DrawCanvas>(
+        makeRunParameters(set, {.firstPoint = 20000000, .lastPoint = 20005000}));
+    later->show();
+    EXPECT_EQ(openAndLook(*later, reject), (ShownSize{640, 480, 20000001, "20,000,001"}));
+    prompter.queueFileCancel();
+    EXPECT_EQ(openAndLook(*later, accept(300, 200, 50000000)),
+              (ShownSize{640, 480, 20000001, "20,000,001"}));
+    EXPECT_EQ(openAndLook(*later, reject), (ShownSize{300, 200, 50000000, "50,000,000"}));
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// Whatever the locale: ASCII digits and commas, as the program writes numbers elsewhere. The
+// point count reads with or without the commas, and shows them once the box is left.
+TEST(LargePictureDialog, ThePointCountShowsItsGroupsAndReadsWithOrWithoutThem) {
+    canvas::LargePictureDialog::forgetChosen();
+    const QLocale before;
+    for (const QLocale::Language language : {QLocale::German, QLocale::Arabic, QLocale::Japanese}) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        QLocale::setDefault(QLocale(language));
+        canvas::LargePictureDialog dialog({4000, 3000, 100000000}, 1);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QSpinBox* last = box(dialog, "pictureLastPointBox");
+        EXPECT_EQ(last->text().toStdString(), "100,000,000");
+        EXPECT_EQ(box(dialog, "pictureWidthBox")->text().toStdString(), "4000");
+        EXPECT_EQ(box(dialog, "pictureHeightBox")->text().toStdString(), "3000");
+        struct Case {
+            QString typed;
+            int value;
+            QString shown;
+        };
+        const Case cases[] = {
+            {"250000", 250000, "250,000"},
+            {"1,234,567", 1234567, "1,234,567"},
+            {"99999999", 99999999, "99,999,999"},
+            {"100,000,000", 100000000, "100,000,000"},
+            {"7", 7, "7"},
+        };
+        auto* edit = last->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            last->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            EXPECT_EQ(last->value(), c.value);
+            box(dialog, "pictureWidthBox")->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(last->text(), c.shown) << last->text().toStdString();
+            EXPECT_EQ(dialog.chosen().lastPoint, c.value);
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(PictureSave, TheLargeSaveIsWhatTamrekRenderDrawsAtThatSize) {
