@@ -223,6 +223,10 @@ void ColorPanel::chooseSwatchColor(int swatch) {
     model::Color& slot = slotColor(swatch);
     const std::optional<model::Color> chosen =
         platform::Prompter::current().chooseColor(this, slot);
+    // The chooser took the activation with it. Without a window manager to give it back, the
+    // panel would be left without the keyboard and the swatch without its focus mark, which
+    // shows again when the swatch has the focus once more.
+    activateWindow();
     if (!chosen) {
         return;
     }

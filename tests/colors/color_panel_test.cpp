@@ -65,6 +65,19 @@ class ColorPanelTest : public ::testing::Test {
 
     QRgb shownAt(int x, int y) const { return panel->grab().toImage().pixel(x, y); }
 
+    // The black dots of the focus mark on the ring around a swatch, just clear of what a click
+    // hits, as the panel paints them.
+    int markDots(int index) const {
+        const Rect r = swatch(index);
+        const QImage shown = panel->grab().toImage();
+        int black = 0;
+        for (int x = r.left - 3; x <= r.right + 2; ++x) {
+            black += shown.pixel(x, r.top - 3) == 0xFF000000 ? 1 : 0;
+            black += shown.pixel(x, r.bottom + 2) == 0xFF000000 ? 1 : 0;
+        }
+        return black;
+    }
+
     test::ScriptedPrompter prompter;
     model::TransformationSet set;
     std::unique_ptr<ColorPanel> panel;
@@ -265,17 +278,6 @@ TEST_F(ColorPanelTest, TabReachesTheSwatchesInTheTemplatesOrderWithAVisibleMark)
     open();
     QWidget* lastRadio = radio(3);
     lastRadio->setFocus(Qt::TabFocusReason);
-    // Black dots on the ring around the swatch, just clear of what a click hits.
-    auto markDots = [this](int i) {
-        const Rect r = swatch(i);
-        const QImage shown = panel->grab().toImage();
-        int black = 0;
-        for (int x = r.left - 3; x <= r.right + 2; ++x) {
-            black += shown.pixel(x, r.top - 3) == 0xFF000000 ? 1 : 0;
-            black += shown.pixel(x, r.bottom + 2) == 0xFF000000 ? 1 : 0;
-        }
-        return black;
-    };
     for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
         SCOPED_TRACE(i);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -319,6 +321,34 @@ TEST_F(ColorPanelTest, SpaceOrEnterOnASwatchChoosesItsColourAsAClickDoes) {
         EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
         EXPECT_TRUE(panel->isVisible()) << "Enter does not press OK";
     }
+}
+
+// The chooser takes the activation and the focus while it is open; once it closes, chosen or
+// cancelled, the panel is the active window again, its swatch has the keyboard and the mark.
+TEST_F(ColorPanelTest, TheFocusMarkShowsAgainOnceTheChooserCloses) {
+    open();
+    prompter.setDialogsTakeActivation(true);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "chosen");
+        QWidget* frame = platform::findControl(*panel, FirstSwatch + 3);
+        frame->setFocus(Qt::TabFocusReason);
+        ASSERT_GT(markDots(3), 4);
+        if (cancel) {
+            prompter.queueColorCancel();
+        } else {
+            prompter.queueColor(0x00123456);
+        }
+        QTest::keyClick(frame, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+        EXPECT_EQ(QApplication::focusWidget(), frame);
+        EXPECT_GT(markDots(3), 4);
+        EXPECT_EQ(set.stageColors[1], 0x00123456u);
+    }
+    // The keyboard works on: Space opens the chooser once more.
+    prompter.queueColor(0x00654321);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(set.stageColors[1], 0x00654321u);
+    EXPECT_EQ(prompter.colorRequests().size(), 3u);
 }
 
 TEST(OpenColorPanel, ShowsThePanelModallyOverItsOwner) {

@@ -2,9 +2,11 @@
 
 #include "platform/file_filter.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,8 +111,24 @@ void ScriptedPrompter::clearRecords() {
     clipboardCopies_ = 0;
 }
 
+// Without a transient parent: once it closes, Qt gives the activation to no other window, as
+// a display without a window manager does.
+void ScriptedPrompter::standIn() const {
+    if (!dialogsTakeActivation_) {
+        return;
+    }
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    if (!QTest::qWaitForWindowActive(&dialog)) {
+        ADD_FAILURE() << "the window standing in for a dialog did not become active";
+    }
+    dialog.hide();
+}
+
 MessageAnswer ScriptedPrompter::showMessage(QWidget* owner, const QString& text, MessageIcon icon) {
     messages_.push_back({text, icon, owner});
+    standIn();
     if (icon != MessageIcon::Question) {
         return MessageAnswer::Ok;
     }
@@ -121,6 +139,7 @@ MessageAnswer ScriptedPrompter::showMessage(QWidget* owner, const QString& text,
 std::optional<platform::ChosenFile>
 ScriptedPrompter::chooseFile(QWidget*, const platform::FileChooserRequest& request) {
     fileRequests_.push_back(request);
+    standIn();
     const std::optional<QString> typed =
         takeQueued(files_, std::nullopt, "a file chooser without a queued answer");
     if (!typed) {
@@ -139,16 +158,19 @@ std::optional<int> ScriptedPrompter::chooseItem(QWidget*, const QString&, const 
                                                 const QStringList& items, int initial) {
     itemRequests_.push_back(items);
     itemInitials_.push_back(initial);
+    standIn();
     return takeQueued(items_, std::nullopt, "a list without a queued answer");
 }
 
 std::optional<model::Color> ScriptedPrompter::chooseColor(QWidget*, model::Color initial) {
     colorRequests_.push_back(initial);
+    standIn();
     return takeQueued(colors_, std::nullopt, "a colour chooser without a queued answer");
 }
 
 std::optional<platform::PrintChoice> ScriptedPrompter::choosePrinter(QWidget*, const QString&) {
     ++printDialogs_;
+    standIn();
     const std::optional<PrintAnswer> answer =
         takeQueued(prints_, std::nullopt, "a print dialog without a queued answer");
     if (!answer) {

@@ -63,6 +63,10 @@ class ScriptedPrompter final : public platform::Prompter, public platform::Waiti
     void failClipboard(platform::ClipboardResult failure);
     // Called at each sleep, before it is recorded.
     void setSleepHook(std::function<void()> hook) { sleepHook_ = std::move(hook); }
+    // While on, each dialog is also shown for a moment as a modal window, which takes the
+    // activation and the keyboard focus from its owner as a real dialog does. Once it closes
+    // nothing gives them back, as on a display without a window manager.
+    void setDialogsTakeActivation(bool on) { dialogsTakeActivation_ = on; }
 
     // The choosers' folder: a temporary one of this prompter's at first; afterwards the folder
     // of the last chosen file that exists.
@@ -103,6 +107,9 @@ class ScriptedPrompter final : public platform::Prompter, public platform::Waiti
     void sleep(int milliseconds) override;
 
   private:
+    // The window that stands in for a dialog while dialogsTakeActivation_ is on.
+    void standIn() const;
+
     platform::Prompter* previous_;
     platform::Waiting* previousWaiting_;
     QTemporaryDir temporary_;
@@ -115,6 +122,7 @@ class ScriptedPrompter final : public platform::Prompter, public platform::Waiti
     std::deque<std::optional<PrintAnswer>> prints_;
     std::deque<platform::ClipboardResult> clipboardFailures_;
     std::function<void()> sleepHook_;
+    bool dialogsTakeActivation_ = false;
 
     std::vector<ShownMessage> messages_;
     std::vector<platform::FileChooserRequest> fileRequests_;
