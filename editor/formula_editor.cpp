@@ -64,6 +64,7 @@ FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
         }
     }
     platform::fitRadioLabels(radios);
+    platform::giveMessageBoxesOneFace();
     initializeWindow();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/text_fit.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -137,6 +138,26 @@ bool fitRadioLabels(const QList<QRadioButton*>& radios) {
         }
     }
     return false;
+}
+
+QFont japaneseFirst(const QFont& font) {
+    const QStringList japanese = proportionalJapaneseFamilies();
+    if (japanese.isEmpty()) {
+        return font;
+    }
+    QStringList families = font.families();
+    if (families.isEmpty()) {
+        families << font.family();
+    }
+    families.removeAll(japanese.front());
+    families.prepend(japanese.front());
+    QFont first = font;
+    first.setFamilies(families);
+    return first;
+}
+
+void giveMessageBoxesOneFace() {
+    QApplication::setFont(japaneseFirst(QApplication::font("QMessageBox")), "QMessageBox");
 }
 
 } // namespace tamrek::platform

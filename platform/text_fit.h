@@ -31,4 +31,13 @@ int radioLabelLeft(const QRadioButton& radio);
 // narrower face with Japanese glyphs, then each a pixel smaller. Returns whether they fit.
 bool fitRadioLabels(const QList<QRadioButton*>& radios);
 
+// Qt draws the digits and Latin letters of a Japanese text in the font of the script before
+// them: after kanji in the font itself, after kana in the Japanese face it falls back on, so
+// that "1.05" and "0.11" of one line differ. The same font with a proportional Japanese face
+// first draws every character of such a text in that one face; without one, the font itself.
+QFont japaneseFirst(const QFont& font);
+
+// Message boxes, whose texts mix Japanese with numbers, draw each in one face.
+void giveMessageBoxesOneFace();
+
 } // namespace tamrek::platform

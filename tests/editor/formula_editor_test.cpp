@@ -1,20 +1,27 @@
+#include "canvas/dimension_message.h"
 #include "editor/field_text.h"
 #include "editor/formula_editor.h"
 #include "editor/preview_editor.h"
 #include "editor_fixture.h"
 #include "platform/dialog_template.h"
 #include "platform/pixel_color.h"
+#include "platform/qt_prompter.h"
 #include "resources/messages.h"
+#include "support/next_modal.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -605,6 +612,48 @@ TEST_F(ColorEditorTest, TheSwatchOutlineIsOneWidthAllRoundAtEveryScale) {
     map(0).color = 0x00FF0000; // blue
     click("formula1Radio");
     expectEvenOutline(*editor, platform::toQRect(editor->swatch().rect()), 0x0000FF);
+}
+
+// The faces in which a label draws its text, line by line.
+QStringList facesOf(const QLabel& label) {
+    QStringList faces;
+    for (const QString& line : label.text().split(u'\n')) {
+        QTextLayout layout(line, label.font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            if (!faces.contains(run.rawFont().familyName())) {
+                faces << run.rawFont().familyName();
+            }
+        }
+    }
+    return faces;
+}
+
+// Digits after kana come from Qt's Japanese fallback, those after kanji from the font itself:
+// from the start of the program a message box draws all its text in one face.
+TEST_F(EditorTest, TheDimensionBoxDrawsItsWholeTextInOneFace) {
+    model::BoxCountingEstimate estimate;
+    estimate.valid = true;
+    estimate.dimension = 1.777;
+    estimate.pointCount = 50000;
+    estimate.largestBox = 1.05;
+    estimate.smallestBox = 0.11;
+    const QString text = QString::fromStdString(
+        canvas::dimensionMessage(estimate, {model::MapDimensionKind::Affinity, 1.841}));
+    ASSERT_TRUE(text.contains("一辺 1.05 から 0.11 まで")) << text.toStdString();
+    platform::QtPrompter qtPrompter;
+    QStringList faces;
+    test::NextModal<QMessageBox> look([&](QMessageBox& box) {
+        const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        faces = facesOf(*label);
+        box.accept();
+    });
+    qtPrompter.showMessage(editor.get(), text, platform::MessageIcon::Information);
+    EXPECT_EQ(faces.size(), 1) << faces.join(", ").toStdString();
 }
 
 } // namespace
