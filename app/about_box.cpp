@@ -6,7 +6,7 @@
 
 #include "ui_about_box.h"
 
-namespace tamrek {
+namespace tamrek::app {
 
 const char* const AboutNotice = "(C) Tamrek developers, GPLv3+";
 
@@ -25,4 +25,4 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
 
 AboutBox::~AboutBox() = default;
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -8,7 +8,7 @@ namespace Ui {
 class AboutBox;
 }
 
-namespace tamrek {
+namespace tamrek::app {
 
 // The maker's notice of the About box: who, and the licence (GPL-3.0-or-later), on one line.
 extern const char* const AboutNotice;
@@ -26,4 +26,4 @@ class AboutBox : public QDialog {
     std::unique_ptr<Ui::AboutBox> ui_;
 };
 
-} // namespace tamrek
+} // namespace tamrek::app

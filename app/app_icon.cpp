@@ -5,7 +5,7 @@ static void initIconResources() {
     Q_INIT_RESOURCE(tamrek_icons);
 }
 
-namespace tamrek {
+namespace tamrek::app {
 
 QIcon applicationIcon() {
     initIconResources();
@@ -16,4 +16,4 @@ QIcon applicationIcon() {
     return icon;
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

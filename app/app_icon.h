@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace tamrek {
+namespace tamrek::app {
 
 // The sizes of the window icon, in pixels: the desktop's usual ones up to 256.
 inline constexpr std::array ApplicationIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -13,4 +13,4 @@ inline constexpr std::array ApplicationIconSizes = {16, 22, 24, 32, 48, 64, 128,
 // icons.
 QIcon applicationIcon();
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tamrek {
+namespace tamrek::app {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv, s
     return std::nullopt;
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

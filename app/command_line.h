@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace tamrek {
+namespace tamrek::app {
 
 // The exit code of a malformed command line, as GNU tools give it.
 inline constexpr int ExitUsage = 2;
@@ -30,4 +30,4 @@ std::optional<QString> fileFromArguments(const QStringList& arguments);
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,
                                             std::FILE* err);
 
-} // namespace tamrek
+} // namespace tamrek::app

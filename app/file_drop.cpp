@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-namespace tamrek {
+namespace tamrek::app {
 
 namespace {
 
@@ -22,7 +22,7 @@ QString droppedFile(const QMimeData* data) {
 
 } // namespace
 
-FileDropLoader::FileDropLoader(FormulaEditor& editor) : QObject(&editor), editor_(editor) {
+FileDropLoader::FileDropLoader(editor::FormulaEditor& editor) : QObject(&editor), editor_(editor) {
     editor_.setAcceptDrops(true);
     // On the application: the edit fields take drops of their own and would see a file's
     // name as text to insert.
@@ -59,4 +59,4 @@ bool FileDropLoader::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

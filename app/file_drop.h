@@ -2,9 +2,11 @@
 
 #include <QObject>
 
-namespace tamrek {
-
+namespace tamrek::editor {
 class FormulaEditor;
+}
+
+namespace tamrek::app {
 
 // A file dropped anywhere on the main window is loaded by the load command, change prompt
 // first. Only one local file is taken; other drags (text onto a field) go on as before.
@@ -13,13 +15,13 @@ class FileDropLoader : public QObject {
 
   public:
     // Watches the editor's drags for as long as it lives, as its child.
-    explicit FileDropLoader(FormulaEditor& editor);
+    explicit FileDropLoader(editor::FormulaEditor& editor);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    FormulaEditor& editor_;
+    editor::FormulaEditor& editor_;
 };
 
-} // namespace tamrek
+} // namespace tamrek::app

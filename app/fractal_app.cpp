@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 
-namespace tamrek {
+namespace tamrek::app {
 
 FractalApp::FractalApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tamrek"));
@@ -37,15 +37,16 @@ void FractalApp::showAboutBox(QWidget* owner) {
     box.exec();
 }
 
-void FractalApp::prepareMainWindow(FormulaEditor& editor) {
+void FractalApp::prepareMainWindow(editor::FormulaEditor& editor) {
     editor.setWindowIcon(applicationIcon());
     // Wayland compositors match the window to its desktop entry, and so to its icon, by this.
     setDesktopFileName(QLatin1String(build::ApplicationId));
     new FileDropLoader(editor);
-    connect(&editor, &FormulaEditor::aboutRequested, &editor, [&editor] { showAboutBox(&editor); });
+    connect(&editor, &editor::FormulaEditor::aboutRequested, &editor,
+            [&editor] { showAboutBox(&editor); });
 }
 
-void FractalApp::openAtStart(FormulaEditor& editor, const QStringList& arguments) {
+void FractalApp::openAtStart(editor::FormulaEditor& editor, const QStringList& arguments) {
     if (const std::optional<QString> file = fileFromArguments(arguments)) {
         // Once the window is up, so that the messages show over it.
         QTimer::singleShot(0, &editor,
@@ -54,7 +55,7 @@ void FractalApp::openAtStart(FormulaEditor& editor, const QStringList& arguments
 }
 
 int FractalApp::run() {
-    FormulaEditor editor(colorFeaturesFromArguments(arguments()));
+    editor::FormulaEditor editor(colorFeaturesFromArguments(arguments()));
     prepareMainWindow(editor);
     const SessionEnding ending(editor);
     // The set kept at the last end comes first: the file of the command line asks before it
@@ -65,4 +66,4 @@ int FractalApp::run() {
     return 0;
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

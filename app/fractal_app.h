@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QTranslator>
 
-namespace tamrek {
-
+namespace tamrek::editor {
 class FormulaEditor;
+}
+
+namespace tamrek::app {
 
 // The application: runs the main window modally, and the program ends when it closes.
 class FractalApp : public QApplication {
@@ -23,9 +25,9 @@ class FractalApp : public QApplication {
     // The About box over the owner, modally.
     static void showAboutBox(QWidget* owner);
     // What run() does before it shows the main window: icon, About entry, file drops.
-    static void prepareMainWindow(FormulaEditor& editor);
+    static void prepareMainWindow(editor::FormulaEditor& editor);
     // The file of the command line, if any, loaded by the load command once the window shows.
-    static void openAtStart(FormulaEditor& editor, const QStringList& arguments);
+    static void openAtStart(editor::FormulaEditor& editor, const QStringList& arguments);
 
   private:
     // The program speaks Japanese, so Qt's own dialogs (file chooser, colour chooser, print
@@ -38,4 +40,4 @@ class FractalApp : public QApplication {
     platform::WaitingInstallation waitingInstalled_{waiting_};
 };
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -1,13 +1,13 @@
 #include "app/kept_sets.h"
 
-#include "platform/safe_save.h"
+#include "files/safe_save.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
-namespace tamrek {
+namespace tamrek::app {
 
 namespace {
 
@@ -41,7 +41,8 @@ QString keptSetsFolder() {
 std::optional<QString> keepSet(QByteArrayView fileBytes, const QString& documentName,
                                QString* error) {
     // The time orders the kept sets; the process number keeps two programs ended at once apart.
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString folder = QDir(keptSetsFolder())
                                .filePath(FolderPrefix + stamp + u'-' +
                                          QString::number(QCoreApplication::applicationPid()));
@@ -52,7 +53,7 @@ std::optional<QString> keepSet(QByteArrayView fileBytes, const QString& document
         return std::nullopt;
     }
     const QString path = QDir(folder).filePath(keptFileName(documentName));
-    if (!platform::saveWholeFile(path, fileBytes, error)) {
+    if (!files::saveWholeFile(path, fileBytes, error)) {
         QDir().rmdir(folder);
         return std::nullopt;
     }
@@ -61,8 +62,8 @@ std::optional<QString> keepSet(QByteArrayView fileBytes, const QString& document
 
 std::optional<QString> findKeptSet() {
     const QDir folder(keptSetsFolder());
-    const QStringList kept = folder.entryList({FolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList kept =
+        folder.entryList({FolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : kept) {
         const QDir one(folder.filePath(name));
         const QStringList files = one.entryList({u'*' + DataExtension}, QDir::Files);
@@ -79,4 +80,4 @@ void removeKeptSet(const QString& path) {
     QDir().rmdir(file.absolutePath());
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

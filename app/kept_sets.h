@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace tamrek {
+namespace tamrek::app {
 
 // A set with unsaved edits, written when a signal ends the program, and offered at the next
 // start. Each lives in a folder of its own under keptSetsFolder(), under its document's name,
@@ -24,4 +24,4 @@ std::optional<QString> findKeptSet();
 // The kept set's file and its folder go.
 void removeKeptSet(const QString& path);
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (const auto exitCode = tamrek::answerInformationRequest(argc, argv, stdout, stderr)) {
+    if (const auto exitCode = tamrek::app::answerInformationRequest(argc, argv, stdout, stderr)) {
         return std::fflush(stdout) == 0 ? *exitCode : 1;
     }
-    tamrek::FractalApp app(argc, argv);
+    tamrek::app::FractalApp app(argc, argv);
     return app.run();
 }

@@ -13,14 +13,13 @@
 
 #include <cstdio>
 
-namespace tamrek {
+namespace tamrek::app {
 
-SessionEnding::SessionEnding(FormulaEditor& editor) : editor_(editor) {
+SessionEnding::SessionEnding(editor::FormulaEditor& editor) : editor_(editor) {
     connect(&watcher_, &platform::TerminationWatcher::terminationRequested, this,
             &SessionEnding::endOnSignal);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, this,
-                &SessionEnding::commitData);
+        connect(application, &QGuiApplication::commitDataRequest, this, &SessionEnding::commitData);
         application->installEventFilter(this);
     }
 }
@@ -62,8 +61,7 @@ bool SessionEnding::allowLogout(bool mayAsk) {
 }
 
 bool SessionEnding::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() &&
-        logoutAgreed_) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && logoutAgreed_) {
         QCoreApplication::exit(0);
         return true;
     }
@@ -84,7 +82,7 @@ void SessionEnding::endOnSignal(int signal) {
     platform::TerminationWatcher::endProcess(signal);
 }
 
-void offerKeptSet(FormulaEditor& editor) {
+void offerKeptSet(editor::FormulaEditor& editor) {
     QTimer::singleShot(0, &editor, [&editor] {
         const std::optional<QString> kept = findKeptSet();
         if (!kept) {
@@ -101,4 +99,4 @@ void offerKeptSet(FormulaEditor& editor) {
     });
 }
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -7,9 +7,11 @@
 
 class QSessionManager;
 
-namespace tamrek {
-
+namespace tamrek::editor {
 class FormulaEditor;
+}
+
+namespace tamrek::app {
 
 // The program's ends that the user did not ask for in the window. A signal to end (SIGTERM,
 // SIGINT, SIGHUP) keeps a set with unsaved edits as a file for the next start, says where on
@@ -21,7 +23,7 @@ class SessionEnding : public QObject {
     Q_OBJECT
 
   public:
-    explicit SessionEnding(FormulaEditor& editor);
+    explicit SessionEnding(editor::FormulaEditor& editor);
     ~SessionEnding() override;
 
     // The answer to a logout: false to cancel it. Without leave to ask (mayAsk false) unsaved
@@ -40,7 +42,7 @@ class SessionEnding : public QObject {
     void commitData(QSessionManager& manager);
     [[noreturn]] void endOnSignal(int signal);
 
-    FormulaEditor& editor_;
+    editor::FormulaEditor& editor_;
     platform::TerminationWatcher watcher_;
     QString keptAtLogout_; // a copy made for a logout that may not come
     bool logoutAgreed_ = false;
@@ -48,6 +50,6 @@ class SessionEnding : public QObject {
 
 // At start-up, once the window shows: the set kept when the program last ended on a signal is
 // offered; loaded (with the load's messages) or declined, it goes.
-void offerKeptSet(FormulaEditor& editor);
+void offerKeptSet(editor::FormulaEditor& editor);
 
-} // namespace tamrek
+} // namespace tamrek::app

@@ -62,9 +62,9 @@ void redrawBench(benchmark::State& state, const std::string& name, SetKind kind,
     parameters.lastPoint = PassPoints;
     parameters.bounds = model::computeBounds(set, 1, PassPoints, 0, 0.0, 0.0);
 
-    DrawCanvas shown(parameters);
-    DrawCanvas hidden(parameters);
-    for (DrawCanvas* canvas : {&shown, &hidden}) {
+    canvas::DrawCanvas shown(parameters);
+    canvas::DrawCanvas hidden(parameters);
+    for (canvas::DrawCanvas* canvas : {&shown, &hidden}) {
         canvas->findChild<QSlider*>("speedSlider")->setValue(0); // "速い"
         if (largePoints) {
             canvas->findChild<QCheckBox*>("largePointsCheck")->click();

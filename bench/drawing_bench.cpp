@@ -2,9 +2,9 @@
 #include "bench/bench_sets.h"
 #include "bench/floor_timing.h"
 
-#include "canvas/canvas_picture.h"
-#include "canvas/run_picture.h"
 #include "model/chaos_game.h"
+#include "picture/canvas_picture.h"
+#include "picture/run_picture.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
@@ -28,8 +28,8 @@ void drawingBench(benchmark::State& state, SetKind kind, ColoringMethod method, 
     model::TransformationSet set = makeBenchSet(kind, method);
     const LatencyFloor floor(set, PassPoints);
     const model::Bounds bounds = model::computeBounds(set, 1, PassPoints, 0, 0.0, 0.0);
-    canvas::CanvasPicture picture(canvas::CanvasPicture::drawingRectOfSize(DrawWidth, DrawHeight),
-                                  bounds, set.backgroundColor);
+    picture::CanvasPicture picture(picture::CanvasPicture::drawingRectOfSize(DrawWidth, DrawHeight),
+                                   bounds, set.backgroundColor);
     const model::PassRange range{0.0, 0.0, 1, PassPoints};
     timeAgainstFloor(state, floor, PassPoints,
                      [&] { picture.drawPoints(set, range, largePoints); });
@@ -44,8 +44,8 @@ constexpr int LargeWidth = 4000;
 constexpr int LargeHeight = 3000;
 constexpr int LargePoints = 10000000;
 
-canvas::PictureRun largeRun(SetKind kind) {
-    canvas::PictureRun run;
+picture::PictureRun largeRun(SetKind kind) {
+    picture::PictureRun run;
     run.set = makeBenchSet(kind, ColoringMethod::PerTransformation);
     run.lastPoint = LargePoints;
     run.width = LargeWidth;
@@ -54,19 +54,19 @@ canvas::PictureRun largeRun(SetKind kind) {
 }
 
 void largePictureBench(benchmark::State& state, SetKind kind) {
-    canvas::PictureRun run = largeRun(kind);
+    picture::PictureRun run = largeRun(kind);
     const LatencyFloor floor(run.set, PassPoints);
-    platform::TaskProgress progress;
+    surfaces::TaskProgress progress;
     timeAgainstFloor(state, floor, 2 * static_cast<std::int64_t>(LargePoints), [&] {
-        const canvas::DrawnPicture drawn = canvas::drawRunPicture(run, &progress);
+        const picture::DrawnPicture drawn = picture::drawRunPicture(run, &progress);
         benchmark::DoNotOptimize(drawn.picture.get());
     });
 }
 
 // The PNG encoding of that picture, in memory: what the save adds to the drawing.
 void largePictureEncodingBench(benchmark::State& state, SetKind kind) {
-    canvas::PictureRun run = largeRun(kind);
-    const canvas::DrawnPicture drawn = canvas::drawRunPicture(run, nullptr);
+    picture::PictureRun run = largeRun(kind);
+    const picture::DrawnPicture drawn = picture::drawRunPicture(run, nullptr);
     const QImage block = drawn.picture->blockView();
     for (auto _ : state) {
         QBuffer buffer;

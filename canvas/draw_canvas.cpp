@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace tamrek {
+namespace tamrek::canvas {
 
 namespace {
 
@@ -116,14 +116,15 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
     speedMax_ = speedSlider_->maximum();
 
     // The drawing rectangle is the client area of the first control without an id.
-    platform::Rect drawingArea;
+    surfaces::Rect drawingArea;
     if (const QWidget* frame = platform::findControl(*this, -1)) {
         drawingArea = platform::clientRectInWindow(*frame);
     }
     const model::Color background = parameters_.transformationSet != nullptr
                                         ? parameters_.transformationSet->backgroundColor
                                         : model::Black;
-    picture_ = std::make_unique<canvas::CanvasPicture>(drawingArea, parameters_.bounds, background);
+    picture_ =
+        std::make_unique<picture::CanvasPicture>(drawingArea, parameters_.bounds, background);
 
     // A pass and a print run without the event loop, and Qt's bar repaints itself at once only
     // after a large step: every position is painted at once, as the drawing rectangle is.
@@ -143,7 +144,7 @@ DrawCanvas::~DrawCanvas() = default;
 
 void DrawCanvas::paintEvent(QPaintEvent* event) {
     // Only what needs painting: a repaint during a pass asks for the drawing block alone.
-    const QRect dirty = event->rect() & platform::toQRect(picture_->drawingBlock());
+    const QRect dirty = event->rect() & surfaces::toQRect(picture_->drawingBlock());
     if (dirty.isEmpty()) {
         return;
     }
@@ -155,7 +156,7 @@ void DrawCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void DrawCanvas::showDrawingNow() {
-    repaint(platform::toQRect(picture_->drawingBlock()));
+    repaint(surfaces::toQRect(picture_->drawingBlock()));
 }
 
 void DrawCanvas::redraw() {
@@ -286,7 +287,7 @@ void DrawCanvas::copyToClipboard() {
 }
 
 void DrawCanvas::printDrawing() {
-    const platform::Rect rect = picture_->drawingRect();
+    const surfaces::Rect rect = picture_->drawingRect();
     canvas::printDrawing(parameters_, rect.width(), rect.height(), progressBar_, this);
 }
 
@@ -295,14 +296,14 @@ void DrawCanvas::savePicture() {
 }
 
 void DrawCanvas::saveLargePicture() {
-    const platform::Rect rect = picture_->drawingRect();
+    const surfaces::Rect rect = picture_->drawingRect();
     canvas::saveLargePicture(parameters_, largePoints_, QSize(rect.width(), rect.height()), this);
 }
 
 void DrawCanvas::openColorPanel() {
     if (parameters_.transformationSet != nullptr) {
-        tamrek::openColorPanel(*parameters_.transformationSet, this);
+        tamrek::colors::openColorPanel(*parameters_.transformationSet, this);
     }
 }
 
-} // namespace tamrek
+} // namespace tamrek::canvas

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas/canvas_picture.h"
 #include "canvas/point_trace.h"
 #include "canvas/run_parameters.h"
+#include "picture/canvas_picture.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ namespace Ui {
 class DrawCanvas;
 }
 
-namespace tamrek {
+namespace tamrek::canvas {
 
 // The modal window of one run (template 129): fits the run's bounds into the drawing area,
 // draws the attractor animated on its picture and shows the picture's drawing block. The window
@@ -34,7 +34,7 @@ class DrawCanvas : public QDialog {
 
     // The backing image in the window's client pixels, (right + 10) x (bottom + 10), its view
     // mapping and the drawing block that paint shows and copy hands out.
-    const canvas::CanvasPicture& picture() const { return *picture_; }
+    const picture::CanvasPicture& picture() const { return *picture_; }
     // The point-by-point trace: its overlay is painted on the window only, never on the picture.
     const canvas::PointTrace& trace() const { return trace_; }
 
@@ -85,9 +85,9 @@ class DrawCanvas : public QDialog {
     QProgressBar* progressBar_ = nullptr;
     QPushButton* colorPanelButton_ = nullptr;
     bool largePoints_ = false;
-    std::unique_ptr<canvas::CanvasPicture> picture_;
+    std::unique_ptr<picture::CanvasPicture> picture_;
     canvas::PointTrace trace_;
     QAction* endTraceAction_ = nullptr;
 };
 
-} // namespace tamrek
+} // namespace tamrek::canvas

@@ -1,16 +1,15 @@
 #include "canvas/picture_save.h"
 
 #include "canvas/large_picture_dialog.h"
-#include "canvas/run_picture.h"
+#include "files/safe_save.h"
 #include "model/random_source.h"
+#include "picture/run_picture.h"
 #include "platform/background_task.h"
 #include "platform/file_filter.h"
 #include "platform/prompter.h"
-#include "platform/safe_save.h"
 #include "resources/messages.h"
 
 #include <QIODevice>
-
 
 namespace tamrek::canvas {
 
@@ -25,7 +24,7 @@ namespace {
 // long encoding ends at once.
 class CancellableDevice final : public QIODevice {
   public:
-    CancellableDevice(QIODevice& target, const platform::TaskProgress& progress)
+    CancellableDevice(QIODevice& target, const surfaces::TaskProgress& progress)
         : target_(target), progress_(progress) {
         open(QIODevice::WriteOnly);
     }
@@ -38,12 +37,12 @@ class CancellableDevice final : public QIODevice {
 
   private:
     QIODevice& target_;
-    const platform::TaskProgress& progress_;
+    const surfaces::TaskProgress& progress_;
 };
 
 bool writePngUnlessCancelled(const QImage& image, const QString& path,
-                             platform::TaskProgress* progress, QString* error) {
-    platform::SafeSave file(path);
+                             surfaces::TaskProgress* progress, QString* error) {
+    files::SafeSave file(path);
     bool written = file.open();
     if (written && progress != nullptr) {
         progress->reportUnmeasured();
@@ -114,7 +113,7 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
         return;
     }
 
-    PictureRun picture{
+    picture::PictureRun picture{
         *run.transformationSet, run.startX,  run.startY, run.firstPoint, size.lastPoint,
         run.unitFrame != 0,     largePoints, size.width, size.height};
     enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
@@ -124,24 +123,23 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     // so that it changes nothing of the run. Meanwhile the modal dialog keeps the windows from
     // running a pass of their own.
     const model::RandomSource random = model::randomSource();
-    platform::runWithProgress(owner,
-                              {QString::fromUtf8(messages::LargePictureProgress),
-                               QString::fromUtf8(messages::LargePictureEncoding),
-                               QString::fromUtf8(messages::LargePictureCancel)},
-                              [&](platform::TaskProgress& progress) {
-                                  const DrawnPicture drawn = drawRunPicture(picture, &progress);
-                                  if (drawn.outcome != PictureOutcome::Drawn) {
-                                      result = drawn.outcome == PictureOutcome::Cancelled
-                                                   ? Result::Cancelled
-                                                   : Result::NoMemory;
-                                      return;
-                                  }
-                                  if (!writePngUnlessCancelled(drawn.picture->blockView(),
-                                                               chosen->path, &progress, &error)) {
-                                      result = progress.cancelRequested() ? Result::Cancelled
-                                                                          : Result::CannotWrite;
-                                  }
-                              });
+    platform::runWithProgress(
+        owner,
+        {QString::fromUtf8(messages::LargePictureProgress),
+         QString::fromUtf8(messages::LargePictureEncoding),
+         QString::fromUtf8(messages::LargePictureCancel)},
+        [&](surfaces::TaskProgress& progress) {
+            const picture::DrawnPicture drawn = picture::drawRunPicture(picture, &progress);
+            if (drawn.outcome != picture::PictureOutcome::Drawn) {
+                result = drawn.outcome == picture::PictureOutcome::Cancelled ? Result::Cancelled
+                                                                             : Result::NoMemory;
+                return;
+            }
+            if (!writePngUnlessCancelled(drawn.picture->blockView(), chosen->path, &progress,
+                                         &error)) {
+                result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
+            }
+        });
     model::randomSource() = random;
     switch (result) {
     case Result::Saved:

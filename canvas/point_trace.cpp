@@ -1,9 +1,9 @@
 #include "canvas/point_trace.h"
 
 #include "model/game_trace.h"
-#include "platform/pixel_color.h"
-#include "platform/rect.h"
 #include "resources/messages.h"
+#include "surfaces/pixel_color.h"
+#include "surfaces/rect.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -52,7 +52,7 @@ QColor contrastTo(model::Color background) {
 
 } // namespace
 
-void PointTrace::start(CanvasPicture& picture, const RunParameters& run) {
+void PointTrace::start(picture::CanvasPicture& picture, const RunParameters& run) {
     active_ = true;
     firstPoint_ = run.firstPoint;
     point_ = run.firstPoint - 1;
@@ -63,8 +63,8 @@ void PointTrace::start(CanvasPicture& picture, const RunParameters& run) {
     }
 }
 
-bool PointTrace::advance(CanvasPicture& picture, const RunParameters& run, bool largePoints,
-                         int count) {
+bool PointTrace::advance(picture::CanvasPicture& picture, const RunParameters& run,
+                         bool largePoints, int count) {
     if (!active_ || run.transformationSet == nullptr || picture.isNull() || count < 1 ||
         point_ >= run.lastPoint) {
         return false;
@@ -98,23 +98,23 @@ PointTrace::Label PointTrace::label(const model::TransformationSet& set) const {
     return label;
 }
 
-void PointTrace::paintOverlay(QPainter& painter, const CanvasPicture& picture,
+void PointTrace::paintOverlay(QPainter& painter, const picture::CanvasPicture& picture,
                               const model::TransformationSet& set) const {
     if (!hasPoint()) {
         return;
     }
-    const QRect block = platform::toQRect(picture.drawingBlock());
+    const QRect block = surfaces::toQRect(picture.drawingBlock());
     const QColor ink = contrastTo(set.backgroundColor);
     painter.save();
     painter.setClipRect(block, Qt::IntersectClip);
 
     int x = block.left();
     int y = block.top();
-    const bool onScreen = toScreen(picture.view(), current_.x, current_.y, x, y);
+    const bool onScreen = picture::toScreen(picture.view(), current_.x, current_.y, x, y);
     int px = x;
     int py = y;
-    const bool line =
-        onScreen && hasPrevious_ && toScreen(picture.view(), previous_.x, previous_.y, px, py);
+    const bool line = onScreen && hasPrevious_ &&
+                      picture::toScreen(picture.view(), previous_.x, previous_.y, px, py);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (line) {
         painter.setPen(QPen(ink, 1));
@@ -154,11 +154,11 @@ void PointTrace::paintOverlay(QPainter& painter, const CanvasPicture& picture,
     top = std::clamp(top, block.top(), std::max(block.top(), block.bottom() + 1 - height));
     const QRect box(left, top, width, height);
     painter.setPen(ink);
-    painter.setBrush(platform::toQColor(set.backgroundColor));
+    painter.setBrush(surfaces::toQColor(set.backgroundColor));
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     const int baseline = top + 2 + metrics.ascent();
     painter.drawText(left + 4, baseline, text.number);
-    painter.setPen(platform::toQColor(text.mapColor));
+    painter.setPen(surfaces::toQColor(text.mapColor));
     painter.drawText(left + 4 + numberWidth, baseline, text.map);
     painter.setPen(ink);
     painter.drawText(left + 4 + numberWidth + mapWidth, baseline, text.coordinates);

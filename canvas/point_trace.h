@@ -1,9 +1,9 @@
 #pragma once
 
-#include "canvas/canvas_picture.h"
 #include "canvas/run_parameters.h"
 #include "model/chaos_game.h"
 #include "model/transformation_set.h"
+#include "picture/canvas_picture.h"
 
 #include <QString>
 
@@ -26,10 +26,11 @@ class PointTrace {
     int pointNumber() const { return point_; }
 
     // Clears the picture as a redraw does; nothing is plotted yet.
-    void start(CanvasPicture& picture, const RunParameters& run);
+    void start(picture::CanvasPicture& picture, const RunParameters& run);
     // Plots up to `count` more points, fewer at the end of the run's range. False when the
     // trace has no further point (it then changes nothing).
-    bool advance(CanvasPicture& picture, const RunParameters& run, bool largePoints, int count);
+    bool advance(picture::CanvasPicture& picture, const RunParameters& run, bool largePoints,
+                 int count);
     void end() { active_ = false; }
 
     // What the overlay says of the last point plotted.
@@ -44,7 +45,7 @@ class PointTrace {
     Label label(const model::TransformationSet& set) const;
 
     // Paints the overlay over the window's drawing block, with painter in the window's pixels.
-    void paintOverlay(QPainter& painter, const CanvasPicture& picture,
+    void paintOverlay(QPainter& painter, const picture::CanvasPicture& picture,
                       const model::TransformationSet& set) const;
 
   private:

@@ -1,8 +1,8 @@
 #include "canvas/printing.h"
 
-#include "canvas/view_mapping.h"
 #include "model/number_text.h"
 #include "model/point_pass.h"
+#include "picture/view_mapping.h"
 #include "platform/prompter.h"
 #include "platform/termination.h"
 #include "platform/waiting.h"
@@ -20,8 +20,8 @@ namespace tamrek::canvas {
 
 namespace {
 
-using platform::Brush;
 using platform::PrinterPen;
+using surfaces::Brush;
 
 constexpr int TextHeight = 350; // 3.5 mm
 constexpr const char* TextFace = "Courier New";
@@ -57,8 +57,8 @@ class PrintVisitor {
     void plot(int, double x, double y, model::Color) {
         int X = 0;
         int Y = 0;
-        if (truncateToPixel((x * scale_ + offsetX_) + 0.5, X) &&
-            truncateToPixel((y * scale_ + offsetY_) + 0.5, Y)) {
+        if (picture::truncateToPixel((x * scale_ + offsetX_) + 0.5, X) &&
+            picture::truncateToPixel((y * scale_ + offsetY_) + 0.5, Y)) {
             surface_.disc(X, Y, radius_);
         }
     }
@@ -82,8 +82,8 @@ void pageRectangle(platform::PrinterSurface& surface, double x0, double y0, doub
     int bottom = 0;
     int right = 0;
     int top = 0;
-    if (truncateToPixel(x0, left) && truncateToPixel(y0, bottom) && truncateToPixel(x1, right) &&
-        truncateToPixel(y1, top)) {
+    if (picture::truncateToPixel(x0, left) && picture::truncateToPixel(y0, bottom) &&
+        picture::truncateToPixel(x1, right) && picture::truncateToPixel(y1, top)) {
         surface.rectangle(left, bottom, right, top);
     }
 }

@@ -2,8 +2,8 @@
 
 #include "model/number_text.h"
 #include "platform/dialog_template.h"
-#include "platform/pixel_color.h"
 #include "platform/prompter.h"
+#include "surfaces/pixel_color.h"
 #include "ui_color_panel.h"
 
 #include <QAbstractButton>
@@ -19,7 +19,7 @@
 #include <cmath>
 #include <string>
 
-namespace tamrek {
+namespace tamrek::colors {
 
 namespace {
 
@@ -114,7 +114,7 @@ int ColorPanel::swatchOfFrame(const QObject* frame) const {
 }
 
 QRect ColorPanel::focusMarkRect(int swatch) const {
-    const platform::Rect& r = swatches_[swatch];
+    const surfaces::Rect& r = swatches_[swatch];
     // Clear of the outline and of the row and column just past it, which a click also hits.
     constexpr int Gap = 3;
     return {r.left - Gap, r.top - Gap, r.width() + 2 * Gap, r.height() + 2 * Gap};
@@ -173,14 +173,14 @@ model::Color& ColorPanel::slotColor(int swatch) {
 void ColorPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < SwatchCount; ++i) {
-        const platform::Rect& r = swatches_[i];
+        const surfaces::Rect& r = swatches_[i];
         if (r.isEmpty()) {
             continue;
         }
-        painter.fillRect(platform::toQRect(r), Qt::black);
+        painter.fillRect(surfaces::toQRect(r), Qt::black);
         if (r.width() > 2 && r.height() > 2) {
             painter.fillRect(QRect(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2),
-                             platform::toQColor(slotColor(i)));
+                             surfaces::toQColor(slotColor(i)));
         }
         if (swatchFrames_[i] != nullptr && swatchFrames_[i]->hasFocus()) {
             // Black and white dots: seen beside any colour of the dialog.
@@ -198,7 +198,7 @@ void ColorPanel::paintEvent(QPaintEvent*) {
 
 int ColorPanel::swatchAt(int x, int y) const {
     for (int i = 0; i < SwatchCount; ++i) {
-        const platform::Rect& r = swatches_[i];
+        const surfaces::Rect& r = swatches_[i];
         if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) {
             return i;
         }
@@ -231,8 +231,8 @@ void ColorPanel::chooseSwatchColor(int swatch) {
         return;
     }
     slot = *chosen;
-    const platform::Rect& r = swatches_[swatch];
-    repaint(platform::toQRect(r));
+    const surfaces::Rect& r = swatches_[swatch];
+    repaint(surfaces::toQRect(r));
 }
 
 void ColorPanel::commitHistoryLength() {
@@ -279,4 +279,4 @@ void openColorPanel(model::TransformationSet& set, QWidget* owner) {
     panel.exec();
 }
 
-} // namespace tamrek
+} // namespace tamrek::colors

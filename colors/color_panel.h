@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/transformation_set.h"
-#include "platform/rect.h"
+#include "surfaces/rect.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class ColorPanel;
 }
 
-namespace tamrek {
+namespace tamrek::colors {
 
 // The colour panel (template 146): the background colour, the colouring method and its
 // parameters, all written into the set at once. OK and Escape both keep every change.
@@ -57,11 +57,11 @@ class ColorPanel : public QDialog {
     std::unique_ptr<Ui::ColorPanel> ui_;
     model::TransformationSet& set_;
     // In the panel's client pixels, right and bottom exclusive.
-    std::array<platform::Rect, SwatchCount> swatches_{};
+    std::array<surfaces::Rect, SwatchCount> swatches_{};
     std::array<QWidget*, SwatchCount> swatchFrames_{};
 };
 
 // Opens a panel on the set modally over owner and destroys it when it closes.
 void openColorPanel(model::TransformationSet& set, QWidget* owner);
 
-} // namespace tamrek
+} // namespace tamrek::colors

@@ -8,12 +8,12 @@ bool ColorSwatch::contains(int x, int y) const {
     return hidden_ == 0 && rect_.left < x && x < rect_.right && rect_.top < y && y < rect_.bottom;
 }
 
-void ColorSwatch::paint(platform::ImageSurface& surface, model::Color color) const {
+void ColorSwatch::paint(surfaces::ImageSurface& surface, model::Color color) const {
     if (hidden_ != 0) {
         return;
     }
     surface.removeClip();
-    const platform::BrushSelection brush(surface, platform::Brush::solid(color));
+    const surfaces::BrushSelection brush(surface, surfaces::Brush::solid(color));
     surface.rectangle(rect_.left, rect_.top, rect_.right, rect_.bottom);
 }
 

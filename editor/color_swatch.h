@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/transformation_set.h"
-#include "platform/image_surface.h"
-#include "platform/rect.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/rect.h"
 
 class QWidget;
 
@@ -17,21 +17,21 @@ class ColorSwatch {
     int hidden() const { return hidden_; }
 
     // In the main window's client pixels, right and bottom exclusive.
-    void setRect(platform::Rect rect) { rect_ = rect; }
-    platform::Rect rect() const { return rect_; }
+    void setRect(surfaces::Rect rect) { rect_ = rect; }
+    surfaces::Rect rect() const { return rect_; }
 
     // Strictly inside on all four sides, and not hidden.
     bool contains(int x, int y) const;
 
     // Outlined with the surface's pen and filled in the colour, with the clip removed.
-    void paint(platform::ImageSurface& surface, model::Color color) const;
+    void paint(surfaces::ImageSurface& surface, model::Color color) const;
 
     // 1 when the user confirmed the chooser (colour then holds the choice), else 0.
     int chooseColor(QWidget* owner, model::Color& color) const;
 
   private:
     int hidden_;
-    platform::Rect rect_;
+    surfaces::Rect rect_;
 };
 
 } // namespace tamrek::editor

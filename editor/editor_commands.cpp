@@ -2,11 +2,11 @@
 
 #include "canvas/draw_canvas.h"
 #include "editor/example_folder.h"
+#include "files/safe_save.h"
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
-#include "platform/safe_save.h"
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
@@ -65,7 +65,7 @@ QString cannotReadMessage(const QString& shownPath) {
 }
 
 void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) {
-    DrawCanvas canvas(parameters, owner);
+    canvas::DrawCanvas canvas(parameters, owner);
     canvas.exec();
 }
 
@@ -125,7 +125,7 @@ bool EditorCommands::saveWithDialog() {
     const std::string bytes = text.str();
     // A failed save leaves the old file as it was.
     QString error;
-    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
+    if (!files::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
         showSaveFailure(host_.dialogOwner(), *chosen, error);
         return false;
     }
@@ -346,7 +346,7 @@ void EditorCommands::exportIfs() {
     const int written = model::writeIfsFile(state_.set, entryName.toStdString(), text);
     const std::string bytes = text.str();
     QString error;
-    if (!platform::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
+    if (!files::saveWholeFile(chosen->path, QByteArrayView(bytes), &error)) {
         showSaveFailure(owner, *chosen, error);
         return;
     }

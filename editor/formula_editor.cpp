@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tamrek {
+namespace tamrek::editor {
 
 namespace {
 
@@ -110,20 +110,20 @@ void FormulaEditor::initializeWindow() {
     createActions();
     history_.setFormulaShower([this](int formula) { selectFormula(formula); });
 
-    graphics_ = std::make_unique<platform::ImageSurface>(width(), height());
-    const platform::Rect previewRect = platform::clientRectInWindow(*ui_->previewFrame);
+    graphics_ = std::make_unique<surfaces::ImageSurface>(width(), height());
+    const surfaces::Rect previewRect = platform::clientRectInWindow(*ui_->previewFrame);
     preview_.place(previewRect);
     swatch_.setRect(platform::clientRectInWindow(*ui_->swatchFrame));
     // Above every other control: the group boxes around them would cover the pictures.
-    previewView_ = new editor::SurfaceView(
+    previewView_ = new SurfaceView(
         *graphics_,
         {previewRect.left + 1, previewRect.top + 1, previewRect.right - 1, previewRect.bottom - 1},
-        this, editor::SurfaceView::Outline::BlackLine);
+        this, SurfaceView::Outline::BlackLine);
     if (swatch_.hidden() == 0) {
-        const platform::Rect swatch = swatch_.rect();
-        swatchView_ = new editor::SurfaceView(
+        const surfaces::Rect swatch = swatch_.rect();
+        swatchView_ = new SurfaceView(
             *graphics_, {swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1},
-            this, editor::SurfaceView::Outline::BlackLine);
+            this, SurfaceView::Outline::BlackLine);
     }
 
     state_.changeCount = 0;
@@ -180,7 +180,7 @@ void FormulaEditor::createActions() {
         auto* key = new QShortcut(
             QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + index))), this);
         connect(key, &QShortcut::activated, this, [this, index] {
-            if (preview_.dragMode() != editor::DragMode::None) {
+            if (preview_.dragMode() != DragMode::None) {
                 return;
             }
             if (QAbstractButton* radio = ui_->formulaButtons->button(FormulaButtonIds[index])) {
@@ -211,7 +211,7 @@ QLineEdit* FormulaEditor::focusedField() const {
 void FormulaEditor::undo() {
     if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isUndoAvailable()) {
         edit->undo();
-    } else if (preview_.dragMode() == editor::DragMode::None) {
+    } else if (preview_.dragMode() == DragMode::None) {
         commitFocusedField(); // what is left typed is a change, and the last one
         history_.undo();
     }
@@ -220,7 +220,7 @@ void FormulaEditor::undo() {
 void FormulaEditor::redo() {
     if (QLineEdit* edit = focusedField(); edit != nullptr && edit->isRedoAvailable()) {
         edit->redo();
-    } else if (preview_.dragMode() == editor::DragMode::None) {
+    } else if (preview_.dragMode() == DragMode::None) {
         // Typing is a new change: once committed, there is nothing left to redo.
         commitFocusedField();
         history_.redo();
@@ -228,7 +228,7 @@ void FormulaEditor::redo() {
 }
 
 QString FormulaEditor::mapStepName(const char* format) const {
-    return QString::fromUtf8(format).arg(editor::formulaNumber(state_.currentFormula));
+    return QString::fromUtf8(format).arg(formulaNumber(state_.currentFormula));
 }
 
 void FormulaEditor::resetEditor() {
@@ -236,12 +236,12 @@ void FormulaEditor::resetEditor() {
     selectFirstFormula();
     state_.startX = 0.0;
     state_.startY = 0.0;
-    showFieldText(ui_->startXEdit, editor::realFieldText(state_.startX));
-    showFieldText(ui_->startYEdit, editor::realFieldText(state_.startY));
+    showFieldText(ui_->startXEdit, realFieldText(state_.startX));
+    showFieldText(ui_->startYEdit, realFieldText(state_.startY));
     state_.firstPoint = 1;
     state_.lastPoint = 50000;
-    showFieldText(ui_->firstPointEdit, editor::pointNumberFieldText(state_.firstPoint));
-    showFieldText(ui_->lastPointEdit, editor::pointNumberFieldText(state_.lastPoint));
+    showFieldText(ui_->firstPointEdit, pointNumberFieldText(state_.firstPoint));
+    showFieldText(ui_->lastPointEdit, pointNumberFieldText(state_.lastPoint));
     state_.unitFrame = 0;
 }
 
@@ -252,7 +252,7 @@ model::Transformation& FormulaEditor::currentTransformation() {
 void FormulaEditor::showCurrentNumbers() {
     const model::Transformation& t = currentTransformation();
     for (const CoefficientField& field : coefficientFields_) {
-        showFieldText(field.edit, editor::realFieldText(t.*field.coefficient));
+        showFieldText(field.edit, realFieldText(t.*field.coefficient));
     }
     ui_->enabledCheck->setChecked(t.enabled != 0);
 }
@@ -346,16 +346,16 @@ void FormulaEditor::commitField(QLineEdit* edit) {
 }
 
 void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformation::*coefficient) {
-    const double value = editor::realFromField(edit->text());
+    const double value = realFromField(edit->text());
     model::Transformation& t = currentTransformation();
     // The text that the program itself shows for the stored value is no edit: a value read from
     // a file in single precision, or an infinity, would otherwise change and count on a mere tab.
-    if (value == t.*coefficient || edit->text() == editor::realFieldText(t.*coefficient)) {
+    if (value == t.*coefficient || edit->text() == realFieldText(t.*coefficient)) {
         return; // the text stays as typed
     }
-    editor::EditHistory::Snapshot before = history_.snapshot();
+    EditHistory::Snapshot before = history_.snapshot();
     t.*coefficient = value;
-    showFieldText(edit, editor::realFieldText(value));
+    showFieldText(edit, realFieldText(value));
     if (t.enabled != 0) {
         repaintGraphics(true);
     }
@@ -365,17 +365,17 @@ void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformat
 
 // The start point and the point range are judged by the run alone and count no change.
 void FormulaEditor::commitReal(QLineEdit* edit, double& value) {
-    value = editor::realFromField(edit->text());
-    showFieldText(edit, editor::realFieldText(value));
+    value = realFromField(edit->text());
+    showFieldText(edit, realFieldText(value));
 }
 
 void FormulaEditor::commitPointNumber(QLineEdit* edit, int& value) {
-    value = editor::pointNumberFromField(edit->text());
-    showFieldText(edit, editor::pointNumberFieldText(value));
+    value = pointNumberFromField(edit->text());
+    showFieldText(edit, pointNumberFieldText(value));
 }
 
 void FormulaEditor::enabledClicked() {
-    editor::EditHistory::Snapshot before = history_.snapshot();
+    EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
     t.enabled = 1 - t.enabled;
     repaintGraphics(true);
@@ -384,7 +384,7 @@ void FormulaEditor::enabledClicked() {
 }
 
 void FormulaEditor::pressSwatch() {
-    editor::EditHistory::Snapshot before = history_.snapshot();
+    EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
     if (swatch_.chooseColor(this, t.color) == 0) {
         return;
@@ -435,4 +435,4 @@ void FormulaEditor::reject() {
     }
 }
 
-} // namespace tamrek
+} // namespace tamrek::editor

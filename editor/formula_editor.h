@@ -5,7 +5,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_state.h"
 #include "editor/preview_editor.h"
-#include "platform/image_surface.h"
+#include "surfaces/image_surface.h"
 
 #include <QDialog>
 
@@ -19,16 +19,14 @@ namespace Ui {
 class FormulaEditor;
 }
 
-namespace tamrek {
+namespace tamrek::editor {
 
-namespace editor {
 class SurfaceView;
-}
 
 // The main window: the eight maps of the one set, edited one at a time as numbers and in the
 // preview, with the start point, the point range and the unit frame of the next run, and the
 // five commands. Typed numbers reach the state when their field loses the keyboard focus.
-class FormulaEditor : public QDialog, private editor::EditorHost {
+class FormulaEditor : public QDialog, private EditorHost {
     Q_OBJECT
 
   public:
@@ -36,19 +34,19 @@ class FormulaEditor : public QDialog, private editor::EditorHost {
     explicit FormulaEditor(int colorFeatures, QWidget* parent = nullptr);
     ~FormulaEditor() override;
 
-    editor::EditorState& state() { return state_; }
-    const editor::EditorState& state() const { return state_; }
+    EditorState& state() { return state_; }
+    const EditorState& state() const { return state_; }
     model::TransformationSet& set() { return state_.set; }
     int changeCount() const { return state_.changeCount; }
     int currentFormula() const { return state_.currentFormula; }
 
-    editor::PreviewEditor& preview() { return preview_; }
-    const editor::ColorSwatch& swatch() const { return swatch_; }
-    editor::EditorCommands& commands() { return commands_; }
+    PreviewEditor& preview() { return preview_; }
+    const ColorSwatch& swatch() const { return swatch_; }
+    EditorCommands& commands() { return commands_; }
 
     // What the preview and the swatch show, in the window's client pixels: the image that the
     // drawing goes to and that the window paints from.
-    const platform::ImageSurface& graphics() const { return *graphics_; }
+    const surfaces::ImageSurface& graphics() const { return *graphics_; }
 
     // Makes map index (0..7) current and shows its numbers, its enabled box and the pictures.
     // full false only after a drag step: the preview then draws over its last picture.
@@ -106,19 +104,19 @@ class FormulaEditor : public QDialog, private editor::EditorHost {
     QList<QLineEdit*> editFields() const;
 
     std::unique_ptr<Ui::FormulaEditor> ui_;
-    editor::EditorState state_;
-    editor::PreviewEditor preview_;
-    editor::ColorSwatch swatch_;
-    std::unique_ptr<platform::ImageSurface> graphics_;
-    editor::SurfaceView* previewView_ = nullptr;
-    editor::SurfaceView* swatchView_ = nullptr;
+    EditorState state_;
+    PreviewEditor preview_;
+    ColorSwatch swatch_;
+    std::unique_ptr<surfaces::ImageSurface> graphics_;
+    SurfaceView* previewView_ = nullptr;
+    SurfaceView* swatchView_ = nullptr;
     std::array<CoefficientField, 6> coefficientFields_{};
     QAction* aboutAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
-    editor::EditHistory history_;
-    editor::EditHistory::Snapshot dragBefore_; // the set at the press of the drag going on
-    editor::EditorCommands commands_;
+    EditHistory history_;
+    EditHistory::Snapshot dragBefore_; // the set at the press of the drag going on
+    EditorCommands commands_;
 };
 
-} // namespace tamrek
+} // namespace tamrek::editor

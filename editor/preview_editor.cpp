@@ -7,12 +7,12 @@ namespace tamrek::editor {
 
 namespace {
 
-using platform::Brush;
-using platform::BrushSelection;
-using platform::ClipSelection;
-using platform::ImageSurface;
-using platform::Pen;
-using platform::PenSelection;
+using surfaces::Brush;
+using surfaces::BrushSelection;
+using surfaces::ClipSelection;
+using surfaces::ImageSurface;
+using surfaces::Pen;
+using surfaces::PenSelection;
 
 constexpr double WorldLeft = -1.5;
 constexpr double WorldRight = 2.5;
@@ -51,7 +51,7 @@ bool hits(DevicePoint handle, int x, int y) {
 PreviewEditor::PreviewEditor(model::TransformationSet& set)
     : set_(set), quads_(static_cast<std::size_t>(std::max(set.count, 1))) {}
 
-void PreviewEditor::place(platform::Rect rect) {
+void PreviewEditor::place(surfaces::Rect rect) {
     left_ = rect.left;
     top_ = rect.top;
     right_ = rect.right;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/transformation_set.h"
-#include "platform/image_surface.h"
-#include "platform/rect.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/rect.h"
 
 #include <array>
 #include <optional>
@@ -39,8 +39,8 @@ class PreviewEditor {
     explicit PreviewEditor(model::TransformationSet& set);
 
     // The preview rectangle in the main window's client pixels, right and bottom exclusive.
-    void place(platform::Rect rect);
-    platform::Rect rect() const { return {left_, top_, right_, bottom_}; }
+    void place(surfaces::Rect rect);
+    surfaces::Rect rect() const { return {left_, top_, right_, bottom_}; }
     float y0() const { return y0_; }
 
     // The device point of a world point. Mapped values that are not numbers give none; others
@@ -50,7 +50,7 @@ class PreviewEditor {
     // Draws on a surface of the main window's client area, clipped to the inside of the frame.
     // full: fill with white first; otherwise erase the current map's last image in white
     // (after a drag step). The surface's pen, brush and clip are as they were afterwards.
-    void draw(platform::ImageSurface& surface, int current, bool full);
+    void draw(surfaces::ImageSurface& surface, int current, bool full);
 
     // A press at (x, y): true when it hits a handle of the current map, which starts a drag.
     bool press(int current, int x, int y);
@@ -71,7 +71,7 @@ class PreviewEditor {
 
     // Corner images of the unit square: P0 = T(0, 0), P1 = T(1, 0), P2 = T(0, 1), P3 = T(1, 1).
     std::optional<std::array<DevicePoint, 4>> handlePoints(const model::Transformation& t) const;
-    void drawImage(platform::ImageSurface& surface, const std::array<DevicePoint, 4>& p,
+    void drawImage(surfaces::ImageSurface& surface, const std::array<DevicePoint, 4>& p,
                    bool erase) const;
 
     model::TransformationSet& set_;

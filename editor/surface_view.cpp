@@ -19,14 +19,14 @@ QRect devicePixels(const QPainter& painter, const QRect& rect) {
 
 } // namespace
 
-SurfaceView::SurfaceView(const platform::ImageSurface& surface, platform::Rect block,
+SurfaceView::SurfaceView(const surfaces::ImageSurface& surface, surfaces::Rect block,
                          QWidget* parent, Outline outline)
     : QWidget(parent), surface_(surface), block_(block), outline_(outline) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     const int line = outline == Outline::BlackLine ? 1 : 0;
-    setGeometry(platform::toQRect(block).adjusted(-line, -line, line, line));
+    setGeometry(surfaces::toQRect(block).adjusted(-line, -line, line, line));
     raise();
 }
 
@@ -44,7 +44,7 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     painter.setWorldTransform(painter.deviceTransform().inverted());
     painter.fillRect(outer, Qt::black);
     painter.drawImage(outer.adjusted(line, line, -line, -line), surface_.image(),
-                      platform::toQRect(block_));
+                      surfaces::toQRect(block_));
 }
 
 } // namespace tamrek::editor

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/image_surface.h"
-#include "platform/rect.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/rect.h"
 
 #include <QWidget>
 
@@ -24,15 +24,15 @@ class SurfaceView : public QWidget {
 
     // block: in the parent's client pixels, which are also the surface's pixels. With an
     // outline the view lies a pixel further out on every side.
-    SurfaceView(const platform::ImageSurface& surface, platform::Rect block, QWidget* parent,
+    SurfaceView(const surfaces::ImageSurface& surface, surfaces::Rect block, QWidget* parent,
                 Outline outline = Outline::None);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    const platform::ImageSurface& surface_;
-    platform::Rect block_;
+    const surfaces::ImageSurface& surface_;
+    surfaces::Rect block_;
     Outline outline_;
 };
 

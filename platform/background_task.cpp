@@ -12,8 +12,8 @@
 namespace tamrek::platform {
 
 void runWithProgress(QWidget* owner, const ProgressTexts& texts,
-                     const std::function<void(TaskProgress&)>& task) {
-    TaskProgress progress;
+                     const std::function<void(surfaces::TaskProgress&)>& task) {
+    surfaces::TaskProgress progress;
     std::atomic<bool> finished{false};
 
     QProgressDialog dialog(texts.measured, texts.cancel, 0, 1000, owner);
@@ -33,7 +33,7 @@ void runWithProgress(QWidget* owner, const ProgressTexts& texts,
             return;
         }
         const int permille = progress.permille();
-        const bool measured = permille != TaskProgress::Unmeasured;
+        const bool measured = permille != surfaces::TaskProgress::Unmeasured;
         dialog.setLabelText(measured ? texts.measured : texts.unmeasured);
         dialog.setRange(0, measured ? 1000 : 0); // 0 to 0: a busy bar
         if (measured) {

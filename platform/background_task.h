@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/task_progress.h"
+#include "surfaces/task_progress.h"
 
 #include <QString>
 
@@ -23,6 +23,6 @@ struct ProgressTexts {
 // task decides what that leaves behind. Events go on being handled meanwhile, so every window
 // repaints. Returns once the task has returned.
 void runWithProgress(QWidget* owner, const ProgressTexts& texts,
-                     const std::function<void(TaskProgress&)>& task);
+                     const std::function<void(surfaces::TaskProgress&)>& task);
 
 } // namespace tamrek::platform

@@ -20,7 +20,7 @@ int BlackFrame::nonClientWidth() const {
     return sunkenEdge_ ? 3 : 0;
 }
 
-platform::Rect BlackFrame::clientRect() const {
+surfaces::Rect BlackFrame::clientRect() const {
     const int inset = nonClientWidth();
     return {inset, inset, width() - inset, height() - inset};
 }
@@ -54,9 +54,9 @@ void BlackFrame::paintEvent(QPaintEvent*) {
         fillRing(painter, rect().adjusted(2, 2, -2, -2), colours.color(QPalette::Shadow),
                  colours.color(QPalette::Midlight));
     }
-    const platform::Rect client = clientRect();
+    const surfaces::Rect client = clientRect();
     if (!client.isEmpty()) {
-        fillRing(painter, platform::toQRect(client), Qt::black, Qt::black);
+        fillRing(painter, surfaces::toQRect(client), Qt::black, Qt::black);
     }
 }
 

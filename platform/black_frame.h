@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rect.h"
+#include "surfaces/rect.h"
 
 #include <QFrame>
 
@@ -24,7 +24,7 @@ class BlackFrame : public QFrame {
     int nonClientWidth() const;
 
     // In the frame's own pixels; the black line lies on its outermost pixels.
-    platform::Rect clientRect() const;
+    surfaces::Rect clientRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

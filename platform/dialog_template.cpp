@@ -143,8 +143,8 @@ QWidget* findControl(const QWidget& dialog, int id) {
     return nullptr;
 }
 
-Rect clientRectInWindow(const QWidget& control) {
-    Rect client{0, 0, control.width(), control.height()};
+surfaces::Rect clientRectInWindow(const QWidget& control) {
+    surfaces::Rect client{0, 0, control.width(), control.height()};
     if (const auto* frame = qobject_cast<const BlackFrame*>(&control)) {
         client = frame->clientRect();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rect.h"
+#include "surfaces/rect.h"
 
 #include <QFont>
 #include <QRect>
@@ -50,6 +50,6 @@ QWidget* findControl(const QWidget& dialog, int id);
 // The control's client rectangle mapped into its window's client pixels, right and bottom
 // exclusive. For a black frame that is the area inside its border and sunken edge, whose
 // outermost pixels carry the black line; for any other control, the whole control.
-Rect clientRectInWindow(const QWidget& control);
+surfaces::Rect clientRectInWindow(const QWidget& control);
 
 } // namespace tamrek::platform

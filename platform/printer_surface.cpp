@@ -1,7 +1,7 @@
 #include "platform/printer_surface.h"
 
-#include "platform/pixel_color.h"
-#include "platform/safe_save.h"
+#include "files/safe_save.h"
+#include "surfaces/pixel_color.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ bool printsToFile(const QPrinter* printer) {
 }
 
 // The whole of source as the content of the checked save; false with the reason otherwise.
-bool copyInto(QFile& source, SafeSave& save, QString& error) {
+bool copyInto(QFile& source, files::SafeSave& save, QString& error) {
     constexpr qint64 Chunk = 1 << 20;
     if (!source.seek(0)) {
         error = source.errorString();
@@ -237,11 +237,11 @@ bool PrinterSurface::openPendingFile() {
 bool PrinterSurface::commitPendingFile() {
     bool written = endsWithPdfTrailer(*pending_);
     if (!written) {
-        const bool full = QStorageInfo(QFileInfo(pending_->fileName()).absolutePath())
-                              .bytesAvailable() == 0;
+        const bool full =
+            QStorageInfo(QFileInfo(pending_->fileName()).absolutePath()).bytesAvailable() == 0;
         fileError_ = qt_error_string(full ? ENOSPC : EIO);
     } else {
-        SafeSave save(target_);
+        files::SafeSave save(target_);
         written = save.open() && copyInto(*pending_, save, fileError_) && save.commit();
         if (!written && fileError_.isEmpty()) {
             fileError_ = save.errorString();
@@ -265,7 +265,7 @@ PrinterPen PrinterSurface::selectPen(PrinterPen pen) {
     return std::exchange(pen_, pen);
 }
 
-Brush PrinterSurface::selectBrush(Brush brush) {
+surfaces::Brush PrinterSurface::selectBrush(surfaces::Brush brush) {
     flushDiscs();
     lastDisc_ = {};
     return std::exchange(brush_, brush);
@@ -304,7 +304,7 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         return;
     }
     if (!pen_.pen.null && (box.width() <= 1.0 || box.height() <= 1.0)) {
-        painter_.fillRect(box, toQColor(pen_.pen.color)); // all outline
+        painter_.fillRect(box, surfaces::toQColor(pen_.pen.color)); // all outline
         return;
     }
     QRectF shape;
@@ -312,12 +312,12 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         painter_.setPen(Qt::NoPen);
         shape = box.adjusted(0, 0, -1, -1);
     } else {
-        QPen pen(toQColor(pen_.pen.color), devicePenWidth());
+        QPen pen(surfaces::toQColor(pen_.pen.color), devicePenWidth());
         pen.setJoinStyle(Qt::MiterJoin);
         painter_.setPen(pen);
         shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
     }
-    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.color)));
+    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(surfaces::toQColor(brush_.color)));
     if (elliptic) {
         painter_.drawEllipse(shape);
     } else {
@@ -343,7 +343,7 @@ void PrinterSurface::disc(int x, int y, int radius) {
     if (pen_.pen.null && brush_.null) {
         return;
     }
-    const QColor color = toQColor(pen_.pen.null ? brush_.color : pen_.pen.color);
+    const QColor color = surfaces::toQColor(pen_.pen.null ? brush_.color : pen_.pen.color);
     const double diameter = std::max(1.0, 2.0 * radius * std::min(kx_, ky_));
     if (!discs_.empty() && (diameter != discDiameter_ || color != discColor_)) {
         flushDiscs();

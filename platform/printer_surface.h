@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/transformation_set.h"
-#include "platform/drawing_tools.h"
+#include "surfaces/drawing_tools.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -37,13 +37,13 @@ DeviceSettings deviceSettingsOf(const QPrinter& printer);
 // A pen of the printer surface: solid or null, its width in 0.01 mm. Any width draws at
 // least one device pixel, as a printer does with a thin pen.
 struct PrinterPen {
-    Pen pen = Pen::solid(model::Black);
+    surfaces::Pen pen = surfaces::Pen::solid(model::Black);
     int width = 1;
 
     static constexpr PrinterPen solid(model::Color color, int width = 1) {
-        return {Pen::solid(color), width};
+        return {surfaces::Pen::solid(color), width};
     }
-    static constexpr PrinterPen none() { return {Pen::none(), 1}; }
+    static constexpr PrinterPen none() { return {surfaces::Pen::none(), 1}; }
 
     friend bool operator==(const PrinterPen&, const PrinterPen&) = default;
 };
@@ -109,11 +109,11 @@ class PrinterSurface {
     QPointF toDevice(int x, int y) const { return {x * kx_, -y * ky_}; }
 
     PrinterPen pen() const { return pen_; }
-    Brush brush() const { return brush_; }
+    surfaces::Brush brush() const { return brush_; }
     PrinterFont font() const { return font_; }
     // Selecting gives back the previous one; the selections below restore it for a scope.
     PrinterPen selectPen(PrinterPen pen);
-    Brush selectBrush(Brush brush);
+    surfaces::Brush selectBrush(surfaces::Brush brush);
     PrinterFont selectFont(PrinterFont font);
 
     // Corners given in any order.
@@ -151,7 +151,7 @@ class PrinterSurface {
     double ky_ = 1.0;
 
     PrinterPen pen_;
-    Brush brush_ = Brush::solid(model::White);
+    surfaces::Brush brush_ = surfaces::Brush::solid(model::White);
     PrinterFont font_;
     QFont deviceFont_;
     bool deviceFontValid_ = false;
@@ -187,7 +187,7 @@ class PrinterPenSelection {
 
 class PrinterBrushSelection {
   public:
-    PrinterBrushSelection(PrinterSurface& surface, Brush brush)
+    PrinterBrushSelection(PrinterSurface& surface, surfaces::Brush brush)
         : surface_(surface), previous_(surface.selectBrush(brush)) {}
     ~PrinterBrushSelection() { surface_.selectBrush(previous_); }
     PrinterBrushSelection(const PrinterBrushSelection&) = delete;
@@ -195,7 +195,7 @@ class PrinterBrushSelection {
 
   private:
     PrinterSurface& surface_;
-    Brush previous_;
+    surfaces::Brush previous_;
 };
 
 class PrinterFontSelection {

@@ -1,8 +1,8 @@
 #include "platform/qt_prompter.h"
 
 #include "platform/file_filter.h"
-#include "platform/pixel_color.h"
 #include "platform/print_dialog.h"
+#include "surfaces/pixel_color.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -184,19 +184,19 @@ std::optional<int> QtPrompter::chooseItem(QWidget* owner, const QString& title,
 std::optional<model::Color> QtPrompter::chooseColor(QWidget* owner, model::Color initial) {
     // Qt keeps one set of custom colours for all its programs; these are the run's own.
     for (int i = 0; i < static_cast<int>(customColors_.size()); ++i) {
-        QColorDialog::setCustomColor(i, toQColor(customColors_[i]));
+        QColorDialog::setCustomColor(i, surfaces::toQColor(customColors_[i]));
     }
-    QColorDialog dialog(toQColor(initial), owner);
+    QColorDialog dialog(surfaces::toQColor(initial), owner);
     dialog.setWindowTitle(QStringLiteral("色の設定"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < static_cast<int>(customColors_.size()); ++i) {
-        customColors_[i] = fromQColor(QColorDialog::customColor(i));
+        customColors_[i] = surfaces::fromQColor(QColorDialog::customColor(i));
     }
     if (!confirmed) {
         return std::nullopt;
     }
-    return fromQColor(dialog.selectedColor());
+    return surfaces::fromQColor(dialog.selectedColor());
 }
 
 std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner, const QString& documentName) {

@@ -1,12 +1,12 @@
 #include "render/render_command.h"
 
-#include "canvas/canvas_picture.h"
+#include "files/safe_save.h"
 #include "model/chaos_game.h"
 #include "model/dimension.h"
 #include "model/ifs_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
-#include "platform/safe_save.h"
+#include "picture/canvas_picture.h"
 #include "resources/messages.h"
 
 #include <QFile>
@@ -233,10 +233,10 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
 
     // Opened before anything is drawn or printed, so that an unwritable place is reported at
     // once; the file itself appears only when the whole picture has been written.
-    std::unique_ptr<platform::SafeSave> output;
+    std::unique_ptr<files::SafeSave> output;
     if (!o.outputFile.isEmpty()) {
-        output = std::make_unique<platform::SafeSave>(o.outputFile,
-                                                      platform::SafeSave::OtherFiles::WriteThrough);
+        output = std::make_unique<files::SafeSave>(o.outputFile,
+                                                   files::SafeSave::OtherFiles::WriteThrough);
         if (!output->open()) {
             report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
             return ExitCannotCreate;
@@ -249,10 +249,10 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
 
     // The picture as the canvas makes it, then one redraw on it. The canvas fills the background
     // when it creates the image and again at the redraw; once gives the same pixels.
-    std::unique_ptr<canvas::CanvasPicture> picture;
+    std::unique_ptr<picture::CanvasPicture> picture;
     if (output) {
-        picture = std::make_unique<canvas::CanvasPicture>(
-            canvas::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
+        picture = std::make_unique<picture::CanvasPicture>(
+            picture::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
             set.backgroundColor, o.unitFrame);
         if (picture->isNull()) {
             report(err, QString("not enough memory for a picture of %1x%2 pixels")
@@ -284,7 +284,7 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
         } else if (picture) {
             picture->drawPoints(set, range, o.largePoints);
         } else if (o.listPoints) {
-            canvas::visitPoints(set, range, listing);
+            picture::visitPoints(set, range, listing);
         }
     }
 

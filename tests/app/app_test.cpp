@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-namespace tamrek {
+namespace tamrek::app {
 namespace {
 
 TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
@@ -244,7 +244,7 @@ TEST(AboutBox, ShowsTheVersionAndTheNoticeAndClosesWithOk) {
 }
 
 // The About box runs modally: look at it from inside its own event loop, then close it.
-QString aboutBoxShownOver(FormulaEditor& editor, const std::function<void()>& open) {
+QString aboutBoxShownOver(editor::FormulaEditor& editor, const std::function<void()>& open) {
     QString seen;
     QTimer::singleShot(0, &editor, [&seen] {
         if (auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget())) {
@@ -258,7 +258,7 @@ QString aboutBoxShownOver(FormulaEditor& editor, const std::function<void()>& op
 
 TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon) {
     test::ScriptedPrompter prompter;
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     FractalApp::prepareMainWindow(editor);
     EXPECT_FALSE(editor.windowIcon().isNull());
     // The installed desktop entry's name, by which Wayland compositors find the window's icon.
@@ -276,7 +276,7 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
 }
 
 // Everything the main window holds of a loaded file: each map, the name, the counter, the view.
-QString editorState(FormulaEditor& editor) {
+QString editorState(editor::FormulaEditor& editor) {
     QString text;
     for (const model::Transformation& t : editor.set().transformations) {
         text += QString::asprintf("%d %06x %g %g %g %g %g %g\n", t.enabled, t.color, t.a, t.b, t.c,
@@ -314,7 +314,7 @@ TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         test::ScriptedPrompter prompter;
-        FormulaEditor byChooser(0);
+        editor::FormulaEditor byChooser(0);
         prompter.queueFile(path);
         byChooser.commands().load();
         QStringList chooserMessages = prompter.messageTexts();
@@ -325,7 +325,7 @@ TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
             chooserMessages[0] += u'\n' + path;
         }
 
-        FormulaEditor atStart(0);
+        editor::FormulaEditor atStart(0);
         FractalApp::openAtStart(atStart, {"tamrek", path});
         EXPECT_TRUE(prompter.messageTexts().isEmpty()) << "before the window shows";
         processPostedEvents();
@@ -339,7 +339,7 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(TAMREK_SOURCE_DIR "/examples"));
     test::ScriptedPrompter prompter;
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     FractalApp::openAtStart(editor, {"tamrek", "sierpinski_triangle.tmk"});
     processPostedEvents();
     EXPECT_EQ(prompter.messageTexts(),
@@ -348,7 +348,7 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
 
     // A file that cannot be read is named as it was given.
     prompter.clearRecords();
-    FormulaEditor missing(0);
+    editor::FormulaEditor missing(0);
     FractalApp::openAtStart(missing, {"tamrek", "../no such folder/fern.tmk"});
     processPostedEvents();
     QDir::setCurrent(before);
@@ -374,7 +374,7 @@ bool sendDrag(QWidget* target, const QList<QUrl>& urls, QEvent::Type type) {
 
 TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
     test::ScriptedPrompter prompter;
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     FractalApp::prepareMainWindow(editor);
     editor.show();
     auto* field = editor.findChild<QLineEdit*>("coefficientA");
@@ -410,4 +410,4 @@ TEST(ExampleFolder, IsTheSourceTreesFromABuildAndNothingElsewhere) {
 }
 
 } // namespace
-} // namespace tamrek
+} // namespace tamrek::app

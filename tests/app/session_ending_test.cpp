@@ -16,7 +16,7 @@
 
 #include <sstream>
 
-namespace tamrek {
+namespace tamrek::app {
 namespace {
 
 const QString Fern = QStringLiteral(TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk");
@@ -73,7 +73,7 @@ void processPostedEvents() {
 class SessionEndingTest : public ::testing::Test {
   protected:
     // The coefficient a of map 1 typed into its field, which has the focus, and not yet taken.
-    void typeIntoFirstField(FormulaEditor& editor, const QString& text) {
+    void typeIntoFirstField(editor::FormulaEditor& editor, const QString& text) {
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
         auto* field = editor.findChild<QLineEdit*>(QStringLiteral("coefficientA"));
@@ -97,7 +97,7 @@ class SessionEndingTest : public ::testing::Test {
 TEST_F(SessionEndingTest, UnsavedEditsAreKeptAndGivenBackAtTheNextStart) {
     QString kept;
     {
-        FormulaEditor editor(0);
+        editor::FormulaEditor editor(0);
         SessionEnding ending(editor);
         editor.commands().loadFile(Fern);
         typeIntoFirstField(editor, QStringLiteral("0.25"));
@@ -109,7 +109,7 @@ TEST_F(SessionEndingTest, UnsavedEditsAreKeptAndGivenBackAtTheNextStart) {
     EXPECT_EQ(findKeptSet(), kept);
 
     prompter_.clearRecords();
-    FormulaEditor next(0);
+    editor::FormulaEditor next(0);
     const SessionEnding ending(next);
     prompter_.queueAnswer(platform::MessageAnswer::Yes);
     offerKeptSet(next);
@@ -130,7 +130,7 @@ TEST_F(SessionEndingTest, UnsavedEditsAreKeptAndGivenBackAtTheNextStart) {
 }
 
 TEST_F(SessionEndingTest, WithoutUnsavedEditsNothingIsWritten) {
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     SessionEnding ending(editor);
     editor.commands().loadFile(Fern);
     EXPECT_TRUE(ending.keepUnsavedEdits().isEmpty());
@@ -142,7 +142,7 @@ TEST_F(SessionEndingTest, ADeclinedKeptSetGoesAndTheSetStaysAsItWas) {
         keepSet("Tamrek:1.0\r\n1\r\nff\r\n0.5 0 0 0.5 0 0\r\n", QStringLiteral("half"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(QFileInfo(*kept).fileName(), QStringLiteral("half.tmk")) << "read as a set of maps";
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     prompter_.queueAnswer(platform::MessageAnswer::No);
     offerKeptSet(editor);
     processPostedEvents();
@@ -173,7 +173,7 @@ TEST_F(SessionEndingTest, ALogoutAsksTheChangePromptAndCanBeCancelled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter_.clearRecords();
-        FormulaEditor editor(0);
+        editor::FormulaEditor editor(0);
         SessionEnding ending(editor);
         if (c.edited) {
             typeIntoFirstField(editor, QStringLiteral("0.5"));
@@ -195,7 +195,7 @@ TEST_F(SessionEndingTest, ALogoutAsksTheChangePromptAndCanBeCancelled) {
 
 // The session quits the program once the logout is agreed: without a second question.
 TEST_F(SessionEndingTest, TheQuitAfterAnAgreedLogoutAsksNoMore) {
-    FormulaEditor editor(0);
+    editor::FormulaEditor editor(0);
     SessionEnding ending(editor);
     typeIntoFirstField(editor, QStringLiteral("0.5"));
     prompter_.queueAnswer(platform::MessageAnswer::No);
@@ -207,4 +207,4 @@ TEST_F(SessionEndingTest, TheQuitAfterAnAgreedLogoutAsksNoMore) {
 }
 
 } // namespace
-} // namespace tamrek
+} // namespace tamrek::app

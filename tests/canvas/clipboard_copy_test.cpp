@@ -1,8 +1,8 @@
-#include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
-#include "platform/pixel_color.h"
+#include "picture/drawing_steps.h"
 #include "resources/messages.h"
 #include "support/scripted_prompter.h"
+#include "surfaces/pixel_color.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -35,20 +35,20 @@ class CopyCommand : public ::testing::Test {
     }
 
     test::ScriptedPrompter prompter;
-    ViewMapping view;
-    platform::ImageSurface backing{57, 45};
+    picture::ViewMapping view;
+    surfaces::ImageSurface backing{57, 45};
     QWidget owner;
 };
 
 TEST_F(CopyCommand, PutsTheDrawingBlockOnTheClipboard) {
-    copyToClipboard(drawingBlock(backing, view), &owner);
+    copyToClipboard(picture::drawingBlock(backing, view), &owner);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_EQ(prompter.clipboardCopies(), 1);
     const QImage& copy = prompter.clipboardImage();
     ASSERT_EQ(copy.size(), QSize(40, 30)); // (right - left) x (bottom - top)
     for (int y = 0; y < copy.height(); ++y) {
         for (int x = 0; x < copy.width(); ++x) {
-            ASSERT_EQ(platform::fromPixel(copy.pixel(x, y)), colourAt(x + 8, y + 6))
+            ASSERT_EQ(surfaces::fromPixel(copy.pixel(x, y)), colourAt(x + 8, y + 6))
                 << x << ", " << y;
         }
     }
@@ -68,7 +68,7 @@ TEST_F(CopyCommand, EachRefusedStepIsReported) {
         SCOPED_TRACE(c.message);
         prompter.clearRecords();
         prompter.failClipboard(c.failing);
-        copyToClipboard(drawingBlock(backing, view), &owner);
+        copyToClipboard(picture::drawingBlock(backing, view), &owner);
         EXPECT_EQ(prompter.clipboardCopies(), 1);
         ASSERT_EQ(prompter.messages().size(), 1u);
         EXPECT_EQ(prompter.messages()[0].text, QString::fromUtf8(c.message));

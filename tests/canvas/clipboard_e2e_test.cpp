@@ -1,8 +1,8 @@
 // The clipboard as another program sees it: needs an X server (run under xvfb-run) and xclip.
-#include "canvas/canvas_drawing.h"
 #include "canvas/clipboard_copy.h"
-#include "platform/pixel_color.h"
+#include "picture/drawing_steps.h"
 #include "platform/qt_prompter.h"
+#include "surfaces/pixel_color.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,8 +22,8 @@ model::Color patternAt(int x, int y, int seed) {
     return static_cast<model::Color>((x * 5 + seed) % 256 + (y << 8) + ((x ^ y ^ seed) << 16));
 }
 
-std::unique_ptr<platform::ImageSurface> patternBacking(int seed) {
-    auto backing = std::make_unique<platform::ImageSurface>(60, 50);
+std::unique_ptr<surfaces::ImageSurface> patternBacking(int seed) {
+    auto backing = std::make_unique<surfaces::ImageSurface>(60, 50);
     for (int y = 0; y < backing->height(); ++y) {
         for (int x = 0; x < backing->width(); ++x) {
             backing->setPixel(x, y, patternAt(x, y, seed));
@@ -53,12 +53,12 @@ QImage readClipboardFromAnotherProcess() {
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
-void expectBlock(const QImage& read, const ViewMapping& view, int seed) {
+void expectBlock(const QImage& read, const picture::ViewMapping& view, int seed) {
     ASSERT_EQ(read.size(), QSize(view.right - view.left, view.bottom - view.top));
     const QImage rgb = read.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x) {
-            ASSERT_EQ(platform::fromPixel(rgb.pixel(x, y)),
+            ASSERT_EQ(surfaces::fromPixel(rgb.pixel(x, y)),
                       patternAt(x + view.left + 1, y + view.top + 1, seed))
                 << x << ", " << y;
         }
@@ -81,24 +81,24 @@ TEST(ClipboardOnX11, AnotherProgramReadsTheCopiedBlockAfterTheCanvasHasGone) {
     platform::QtPrompter prompter; // the program's own clipboard
     const platform::PrompterInstallation installed(prompter);
 
-    ViewMapping view;
+    picture::ViewMapping view;
     view.left = 4;
     view.top = 3;
     view.right = 44;
     view.bottom = 33;
     {
         auto backing = patternBacking(1);
-        copyToClipboard(drawingBlock(*backing, view), nullptr);
+        copyToClipboard(picture::drawingBlock(*backing, view), nullptr);
     } // the canvas and its backing image are gone
     expectBlock(readClipboardFromAnotherProcess(), view, 1);
 
     // A second copy replaces the first.
-    ViewMapping other = view;
+    picture::ViewMapping other = view;
     other.left = 10;
     other.bottom = 40;
     {
         auto backing = patternBacking(2);
-        copyToClipboard(drawingBlock(*backing, other), nullptr);
+        copyToClipboard(picture::drawingBlock(*backing, other), nullptr);
     }
     expectBlock(readClipboardFromAnotherProcess(), other, 2);
 }

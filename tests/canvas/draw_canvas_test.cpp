@@ -1,12 +1,12 @@
-#include "canvas/canvas_drawing.h"
 #include "canvas/canvas_run.h"
 #include "canvas/draw_canvas.h"
-#include "canvas/view_mapping.h"
 #include "model/model_fixtures.h"
+#include "picture/drawing_steps.h"
+#include "picture/view_mapping.h"
 #include "platform/dialog_template.h"
-#include "platform/pixel_color.h"
 #include "support/scripted_prompter.h"
 #include "support/surface_printers.h"
+#include "surfaces/pixel_color.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,20 +38,20 @@ constexpr Color Background = 0x00402010; // "102040"
 constexpr Color Green = 0x0000FF00;
 
 // The pixels of the block that paint shows.
-QImage shownBlock(const DrawCanvas& canvas) {
+QImage shownBlock(const canvas::DrawCanvas& canvas) {
     return canvas.picture().blockImage();
 }
 
-QSlider* speedSlider(const DrawCanvas& canvas) {
+QSlider* speedSlider(const canvas::DrawCanvas& canvas) {
     return canvas.findChild<QSlider*>("speedSlider");
 }
 
-QProgressBar* progressBar(const DrawCanvas& canvas) {
+QProgressBar* progressBar(const canvas::DrawCanvas& canvas) {
     return canvas.findChild<QProgressBar*>("progressBar");
 }
 
 int countOtherThan(const QImage& image, Color colour) {
-    const QRgb pixel = platform::toPixel(colour);
+    const QRgb pixel = surfaces::toPixel(colour);
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -75,23 +75,23 @@ model::TransformationSet lineSet() {
 // Calls `onPaint` at each paint of the canvas's drawing area, before the canvas paints it.
 class PaintProbe final : public QObject {
   public:
-    PaintProbe(DrawCanvas& canvas, std::function<void()> onPaint)
+    PaintProbe(canvas::DrawCanvas& canvas, std::function<void()> onPaint)
         : canvas_(canvas), onPaint_(std::move(onPaint)) {
         canvas.installEventFilter(this);
     }
     ~PaintProbe() override { canvas_.removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const platform::Rect b = canvas_.picture().drawingBlock();
+        const surfaces::Rect b = canvas_.picture().drawingBlock();
         if (watched == &canvas_ && event->type() == QEvent::Paint &&
-            static_cast<QPaintEvent*>(event)->rect().intersects(platform::toQRect(b))) {
+            static_cast<QPaintEvent*>(event)->rect().intersects(surfaces::toQRect(b))) {
             onPaint_();
         }
         return false;
     }
 
   private:
-    DrawCanvas& canvas_;
+    canvas::DrawCanvas& canvas_;
     std::function<void()> onPaint_;
 };
 
@@ -107,24 +107,25 @@ TEST_F(DrawCanvasTest, FitsTheBoundsIntoTheFrameAndShowsTheBackgroundOnly) {
         set.backgroundColor = Background;
         const canvas::RunParameters parameters =
             makeRunParameters(set, {.lastPoint = 20000, .unitFrame = unitFrame});
-        DrawCanvas canvas(parameters);
+        canvas::DrawCanvas canvas(parameters);
         canvas.show();
 
         const QWidget* frame = platform::findControl(canvas, -1);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->objectName(), "drawingFrame");
-        const platform::Rect drawing = platform::clientRectInWindow(*frame);
+        const surfaces::Rect drawing = platform::clientRectInWindow(*frame);
         EXPECT_EQ(canvas.picture().drawingRect(), drawing);
-        const canvas::ViewMapping expected = canvas::computeViewMapping(drawing, parameters.bounds);
+        const picture::ViewMapping expected =
+            picture::computeViewMapping(drawing, parameters.bounds);
         EXPECT_EQ(canvas.picture().view().scale, expected.scale);
         EXPECT_EQ(canvas.picture().view().offsetX, expected.offsetX);
         EXPECT_EQ(canvas.picture().view().offsetY, expected.offsetY);
 
-        const platform::ImageSurface& backing = canvas.picture().backing();
+        const surfaces::ImageSurface& backing = canvas.picture().backing();
         ASSERT_EQ(backing.width(), drawing.right + 10);
         ASSERT_EQ(backing.height(), drawing.bottom + 10);
         // Filled from (left, top) to (right + 6, bottom + 6); the rest is as a new image is.
-        const platform::Rect filled{drawing.left, drawing.top, drawing.right + 7,
+        const surfaces::Rect filled{drawing.left, drawing.top, drawing.right + 7,
                                     drawing.bottom + 7};
         int wrong = 0;
         for (int y = 0; y < backing.height(); ++y) {
@@ -157,7 +158,7 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
         SCOPED_TRACE(c.file);
         model::TransformationSet set = test::loadExample(c.file);
         set.backgroundColor = Background;
-        DrawCanvas canvas(makeRunParameters(set, c.run));
+        canvas::DrawCanvas canvas(makeRunParameters(set, c.run));
         canvas.show();
         if (c.largePoints) {
             QTest::mouseClick(canvas.findChild<QCheckBox*>("largePointsCheck"), Qt::LeftButton);
@@ -165,7 +166,7 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
         const QImage before = canvas.picture().backing().image().copy();
         canvas.redraw();
 
-        const platform::Rect drawing = canvas.picture().drawingRect();
+        const surfaces::Rect drawing = canvas.picture().drawingRect();
         const QString png = folder.filePath(QString(c.file) + ".png");
         QStringList arguments{test::examplePath(c.file),
                               "--first",
@@ -198,7 +199,7 @@ TEST_F(DrawCanvasTest, RedrawDrawsWhatTheRenderToolDraws) {
 
         // Outside the block: the background fill of opening, or untouched.
         const QImage after = canvas.picture().backing().image();
-        const platform::Rect block = canvas.picture().drawingBlock();
+        const surfaces::Rect block = canvas.picture().drawingBlock();
         int changed = 0;
         for (int y = 0; y < after.height(); ++y) {
             for (int x = 0; x < after.width(); ++x) {
@@ -221,7 +222,7 @@ TEST_F(DrawCanvasTest, EveryRedrawDrawsTheSamePicture) {
         set.historyLength = 3;
         set.priorityCount = 2;
         set.priorities = {3, 1, 0, 0, 0};
-        DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 30000, .unitFrame = 1}));
+        canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 30000, .unitFrame = 1}));
         canvas.redraw();
         const QImage first = canvas.picture().backing().image().copy();
         canvas.redraw();
@@ -232,7 +233,7 @@ TEST_F(DrawCanvasTest, EveryRedrawDrawsTheSamePicture) {
 
 TEST_F(DrawCanvasTest, LargePointsAreDiscsOfThePointsColour) {
     model::TransformationSet set = lineSet();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 3}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 3}));
     canvas.findChild<QCheckBox*>("largePointsCheck")->click();
     canvas.redraw();
     // Ellipse(X - 2, Y - 2, X + 2, Y + 2): rows Y - 2 .. Y + 1, columns X - 2 .. X + 1.
@@ -244,7 +245,7 @@ TEST_F(DrawCanvasTest, LargePointsAreDiscsOfThePointsColour) {
         SCOPED_TRACE(point + 1);
         int X = 0;
         int Y = 0;
-        ASSERT_TRUE(canvas::toScreen(canvas.picture().view(), point, 0.0, X, Y));
+        ASSERT_TRUE(picture::toScreen(canvas.picture().view(), point, 0.0, X, Y));
         for (int row = 0; row < 6; ++row) {
             for (int column = 0; column < 5; ++column) {
                 const int x = X - 3 + column;
@@ -266,7 +267,7 @@ struct SleepRecord {
 
 TEST_F(DrawCanvasTest, SleepsBeforeTheFirstFiftyPointsAndThenEverMoreRarely) {
     model::TransformationSet set = lineSet();
-    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1, .lastPoint = 200}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1, .lastPoint = 200}));
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     int pointsPainted = -1; // in the drawing area at its last paint
@@ -311,7 +312,7 @@ TEST_F(DrawCanvasTest, TheSliderSetsTheDelay) {
         {100, std::vector<int>(57, 200)},
     };
     model::TransformationSet set = lineSet();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 200}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 200}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         prompter.clearRecords();
@@ -323,7 +324,7 @@ TEST_F(DrawCanvasTest, TheSliderSetsTheDelay) {
 
 TEST_F(DrawCanvasTest, AMillionPointsSleep127TimesTheLastBeforeTheLastPoint) {
     model::TransformationSet set = model::testing::sierpinski();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000000}));
     std::vector<int> progress;
     prompter.setSleepHook([&] { progress.push_back(progressBar(canvas)->value()); });
     speedSlider(canvas)->setValue(1);
@@ -338,7 +339,7 @@ TEST_F(DrawCanvasTest, AMillionPointsSleep127TimesTheLastBeforeTheLastPoint) {
 
 TEST_F(DrawCanvasTest, TheProgressBarRunsThroughTheSilentStepsToAHundred) {
     model::TransformationSet set = lineSet();
-    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
     QProgressBar* bar = progressBar(canvas);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 100);
@@ -395,7 +396,7 @@ TEST_F(DrawCanvasTest, TheColourButtonIsShownOnlyWithTheColourFeatures) {
     for (const int colorFeatures : {0, 1}) {
         SCOPED_TRACE(colorFeatures);
         model::TransformationSet set = model::testing::sierpinski();
-        DrawCanvas canvas(makeRunParameters(set, {.colorFeatures = colorFeatures}));
+        canvas::DrawCanvas canvas(makeRunParameters(set, {.colorFeatures = colorFeatures}));
         canvas.show();
         const auto* button = canvas.findChild<QPushButton*>("colorPanelButton");
         ASSERT_NE(button, nullptr);
@@ -410,7 +411,7 @@ TEST_F(DrawCanvasTest, TheColourButtonIsShownOnlyWithTheColourFeatures) {
 
 TEST_F(DrawCanvasTest, TheLargeCheckBoxChangesNothingOnScreen) {
     model::TransformationSet set = model::testing::sierpinski();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
     canvas.show();
     canvas.redraw();
     const QImage picture = canvas.picture().backing().image().copy();
@@ -423,7 +424,7 @@ TEST_F(DrawCanvasTest, TheLargeCheckBoxChangesNothingOnScreen) {
     }
     // Only the check mark differs.
     const QImage now = canvas.grab().toImage();
-    const QRect block = platform::toQRect(canvas.picture().drawingBlock());
+    const QRect block = surfaces::toQRect(canvas.picture().drawingBlock());
     EXPECT_TRUE(now.copy(block) == screen.copy(block));
 }
 
@@ -431,12 +432,12 @@ TEST_F(DrawCanvasTest, TheLargeCheckBoxChangesNothingOnScreen) {
 TEST_F(DrawCanvasTest, APaintShowsTheBackingBlock) {
     model::TransformationSet set = test::loadExample("barnsley_fern.tmk");
     set.backgroundColor = Background;
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000, .unitFrame = 1}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000, .unitFrame = 1}));
     canvas.show();
     canvas.redraw();
     const QImage screen = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(screen.size(), canvas.size());
-    const platform::Rect block = canvas.picture().drawingBlock();
+    const surfaces::Rect block = canvas.picture().drawingBlock();
     // The frame paints over the block's last two columns and rows (its black line on the last
     // pixels of its client area, its sunken edge next to them); the rest is the backing image.
     const QRect inner(block.left, block.top, block.width() - 2, block.height() - 2);
@@ -447,21 +448,21 @@ TEST_F(DrawCanvasTest, EnterRedrawsAndTheCloseButtonEscapeAndTheCloseBoxClose) {
     model::TransformationSet set = model::testing::sierpinski();
     const canvas::RunParameters parameters = makeRunParameters(set, {.lastPoint = 2000});
     {
-        DrawCanvas canvas(parameters);
+        canvas::DrawCanvas canvas(parameters);
         canvas.show();
         QTest::keyClick(speedSlider(canvas), Qt::Key_Return);
         EXPECT_EQ(progressBar(canvas)->value(), 100);
         EXPECT_TRUE(canvas.isVisible());
     }
-    const std::function<void(DrawCanvas&)> closes[] = {
-        [](DrawCanvas& c) {
+    const std::function<void(canvas::DrawCanvas&)> closes[] = {
+        [](canvas::DrawCanvas& c) {
             QTest::mouseClick(c.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         },
-        [](DrawCanvas& c) { QTest::keyClick(&c, Qt::Key_Escape); },
-        [](DrawCanvas& c) { c.close(); },
+        [](canvas::DrawCanvas& c) { QTest::keyClick(&c, Qt::Key_Escape); },
+        [](canvas::DrawCanvas& c) { c.close(); },
     };
     for (const auto& close : closes) {
-        DrawCanvas canvas(parameters);
+        canvas::DrawCanvas canvas(parameters);
         canvas.show();
         close(canvas);
         EXPECT_FALSE(canvas.isVisible());
@@ -478,7 +479,7 @@ using platform::findControl;
 
 TEST_F(DrawCanvasTest, TheCopyPrintAndColourButtonsRunTheirCommands) {
     model::TransformationSet set = test::loadExample("sierpinski_triangle.tmk");
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000, .colorFeatures = 1}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000, .colorFeatures = 1}));
     canvas.redraw();
     const QImage picture = canvas.picture().backing().image().copy();
 
@@ -533,7 +534,7 @@ QImage freshlyPainted(QWidget& widget) {
 // a redraw and during a print, it shows where the pass is.
 TEST_F(DrawCanvasTest, TheProgressBarIsPaintedAtEachPositionOfAPassAndAPrint) {
     model::TransformationSet set = lineSet();
-    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     QProgressBar* bar = progressBar(canvas);

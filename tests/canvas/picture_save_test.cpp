@@ -32,7 +32,7 @@ QImage readPng(const QString& path) {
     return QImage(path, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
-QAction* menuEntry(const DrawCanvas& canvas, const char* objectName) {
+QAction* menuEntry(const canvas::DrawCanvas& canvas, const char* objectName) {
     for (QAction* action : canvas.actions()) {
         if (action->objectName() == QLatin1String(objectName)) {
             return action;
@@ -68,7 +68,7 @@ class PictureSave : public testing::Test {
     void SetUp() override {
         // As at the start of the program: no size chosen yet.
         canvas::LargePictureDialog::forgetChosen();
-        canvas = std::make_unique<DrawCanvas>(makeRunParameters(set, {.lastPoint = 20000}));
+        canvas = std::make_unique<canvas::DrawCanvas>(makeRunParameters(set, {.lastPoint = 20000}));
         canvas->show();
         canvas->redraw();
         QTest::mouseClick(platform::findControl(*canvas, 1008), Qt::LeftButton);
@@ -78,7 +78,7 @@ class PictureSave : public testing::Test {
 
     ScriptedPrompter prompter;
     model::TransformationSet set = test::loadExample("barnsley_fern.tmk");
-    std::unique_ptr<DrawCanvas> canvas;
+    std::unique_ptr<canvas::DrawCanvas> canvas;
     QImage copied;
 };
 
@@ -146,7 +146,7 @@ TEST_F(PictureSave, TheLargeSaveAtTheCanvasSizeAndRangeIsTheCopy) {
     QAction* large = menuEntry(*canvas, "saveLargePictureAction");
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(large->text(), "大きな画像を保存...");
-    const platform::Rect rect = canvas->picture().drawingRect();
+    const surfaces::Rect rect = canvas->picture().drawingRect();
     {
         // The dialog proposes twice the rectangle and the run's last point; cancelled, nothing
         // else is asked.
@@ -194,8 +194,8 @@ ShownSize shownSize(QDialog& dialog) {
 }
 
 TEST_F(PictureSave, TheLargeSizeDialogShowsTheLastAcceptedValuesForTheRestOfTheRun) {
-    const platform::Rect rect = canvas->picture().drawingRect();
-    const auto openAndLook = [&](DrawCanvas& on, std::function<void(QDialog&)> answer) {
+    const surfaces::Rect rect = canvas->picture().drawingRect();
+    const auto openAndLook = [&](canvas::DrawCanvas& on, std::function<void(QDialog&)> answer) {
         ShownSize shown{};
         test::NextModal<canvas::LargePictureDialog> look([&](canvas::LargePictureDialog& d) {
             shown = shownSize(d);
@@ -233,7 +233,7 @@ TEST_F(PictureSave, TheLargeSizeDialogShowsTheLastAcceptedValuesForTheRestOfTheR
     // Another canvas of the run, of another size and range: still the accepted values, the
     // last point kept above the run's first.
     canvas.reset();
-    auto later = std::make_unique<DrawCanvas>(
+    auto later = std::make_unique<canvas::DrawCanvas>(
         makeRunParameters(set, {.firstPoint = 20000000, .lastPoint = 20005000}));
     later->show();
     EXPECT_EQ(openAndLook(*later, reject), (ShownSize{640, 480, 20000001, "20,000,001"}));

@@ -2,11 +2,11 @@
 
 #include "canvas/canvas_run.h"
 #include "canvas/draw_canvas.h"
-#include "canvas/view_mapping.h"
 #include "model/model_fixtures.h"
 #include "model/point_pass.h"
-#include "platform/pixel_color.h"
+#include "picture/view_mapping.h"
 #include "support/scripted_prompter.h"
+#include "surfaces/pixel_color.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -27,29 +27,31 @@ constexpr Color Background = 0x00402010;
 class PointTraceTest : public testing::Test {
   protected:
     // The canvas shown and active, so that its keys reach it.
-    void show(DrawCanvas& canvas) {
+    void show(canvas::DrawCanvas& canvas) {
         canvas.show();
         canvas.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
     }
 
-    static void press(DrawCanvas& canvas, int times, Qt::KeyboardModifiers modifiers = {}) {
+    static void press(canvas::DrawCanvas& canvas, int times, Qt::KeyboardModifiers modifiers = {}) {
         for (int i = 0; i < times; ++i) {
             QTest::keyClick(&canvas, Qt::Key_N, modifiers);
         }
     }
 
-    static QImage picture(const DrawCanvas& canvas) { return canvas.picture().blockImage(); }
+    static QImage picture(const canvas::DrawCanvas& canvas) {
+        return canvas.picture().blockImage();
+    }
 
     // The drawing block as the window shows it, without the frame's last two columns and rows.
-    static QImage onScreen(DrawCanvas& canvas) {
-        const platform::Rect b = canvas.picture().drawingBlock();
+    static QImage onScreen(canvas::DrawCanvas& canvas) {
+        const surfaces::Rect b = canvas.picture().drawingBlock();
         return canvas.grab()
             .toImage()
             .convertToFormat(QImage::Format_RGB32)
             .copy(b.left, b.top, b.width() - 2, b.height() - 2);
     }
-    static QImage pictureInner(const DrawCanvas& canvas) {
+    static QImage pictureInner(const canvas::DrawCanvas& canvas) {
         const QImage block = picture(canvas);
         return block.copy(0, 0, block.width() - 2, block.height() - 2);
     }
@@ -71,7 +73,8 @@ TEST_F(PointTraceTest, FiftyPointsThenARedrawShowTheSamePicture) {
     // The run is the fifty points 5..54, coloured by stage, which depends on the run's range.
     model::TransformationSet set = colouredTriangle();
     set.coloringMethod = static_cast<int>(model::ColoringMethod::ByStage);
-    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 5, .lastPoint = 54, .startX = 0.3}));
+    canvas::DrawCanvas canvas(
+        makeRunParameters(set, {.firstPoint = 5, .lastPoint = 54, .startX = 0.3}));
     show(canvas);
     press(canvas, 50);
     EXPECT_EQ(canvas.trace().pointNumber(), 54);
@@ -95,17 +98,17 @@ TEST_F(PointTraceTest, EachStepPlotsThePointsOfTheRunWithTheirColoursOfTheRun) {
         Color colour;
     };
     struct Recorder {
-        const canvas::ViewMapping* view;
+        const picture::ViewMapping* view;
         std::vector<Plotted> points;
         void silentStep(int) {}
         void plot(int, double x, double y, Color colour) {
             int X = 0, Y = 0;
-            ASSERT_TRUE(canvas::toScreen(*view, x, y, X, Y));
+            ASSERT_TRUE(picture::toScreen(*view, x, y, X, Y));
             points.push_back({X, Y, colour});
         }
     };
 
-    DrawCanvas canvas(run);
+    canvas::DrawCanvas canvas(run);
     show(canvas);
     Recorder recorder{&canvas.picture().view(), {}};
     model::runDrawingPass(set, {0, 0, 1, 300}, recorder);
@@ -114,18 +117,18 @@ TEST_F(PointTraceTest, EachStepPlotsThePointsOfTheRunWithTheirColoursOfTheRun) {
     press(canvas, 50);
     ASSERT_EQ(canvas.trace().pointNumber(), 50);
     QImage expected(picture(canvas).size(), QImage::Format_RGB32);
-    expected.fill(platform::toPixel(Background));
-    const platform::Rect block = canvas.picture().drawingBlock();
+    expected.fill(surfaces::toPixel(Background));
+    const surfaces::Rect block = canvas.picture().drawingBlock();
     for (int i = 0; i < 50; ++i) {
         expected.setPixel(recorder.points[i].x - block.left, recorder.points[i].y - block.top,
-                          platform::toPixel(recorder.points[i].colour));
+                          surfaces::toPixel(recorder.points[i].colour));
     }
     EXPECT_TRUE(picture(canvas) == expected);
 }
 
 TEST_F(PointTraceTest, ShiftNStepsAHundredPointsAndStopsAtTheLast) {
     model::TransformationSet set = colouredTriangle();
-    DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 10, .lastPoint = 260}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 10, .lastPoint = 260}));
     show(canvas);
     const std::vector<int> expected = {109, 209, 210, 260, 260};
     std::vector<int> got;
@@ -147,7 +150,7 @@ TEST_F(PointTraceTest, TheLabelNamesThePointItsMapAndItsCoordinates) {
     // 67 entries a map, so maps 1, 2, 1 make points 2, 3, 4 from the start point (0, 0).
     model::TransformationSet set = colouredTriangle();
     set.transformations[1].color = 0x0000FF00;
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 1000}));
     show(canvas);
     struct Expected {
         const char* number;
@@ -173,7 +176,7 @@ TEST_F(PointTraceTest, TheLabelNamesThePointItsMapAndItsCoordinates) {
 
 TEST_F(PointTraceTest, TheOverlayIsOnTheWindowOnlyAndEscapeTakesItAway) {
     model::TransformationSet set = colouredTriangle();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
     show(canvas);
     QTest::mouseClick(canvas.findChild<QPushButton*>("redrawButton"), Qt::LeftButton);
     press(canvas, 20);
@@ -185,7 +188,7 @@ TEST_F(PointTraceTest, TheOverlayIsOnTheWindowOnlyAndEscapeTakesItAway) {
     int lit = 0;
     for (int y = 0; y < traced.height(); ++y) {
         for (int x = 0; x < traced.width(); ++x) {
-            lit += traced.pixel(x, y) != platform::toPixel(Background) ? 1 : 0;
+            lit += traced.pixel(x, y) != surfaces::toPixel(Background) ? 1 : 0;
         }
     }
     EXPECT_GE(lit, 15); // twenty points, a few on the same pixel
@@ -205,7 +208,7 @@ TEST_F(PointTraceTest, TheOverlayIsOnTheWindowOnlyAndEscapeTakesItAway) {
 
 TEST_F(PointTraceTest, TheProgressBarShowsHowFarTheTraceHasCome) {
     model::TransformationSet set = colouredTriangle();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 200}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 200}));
     show(canvas);
     canvas.redraw();
     auto* bar = canvas.findChild<QProgressBar*>("progressBar");
@@ -222,9 +225,9 @@ TEST_F(PointTraceTest, TheProgressBarShowsHowFarTheTraceHasCome) {
 TEST_F(PointTraceTest, ARedrawEndsTheTraceAndDrawsTheWholeRun) {
     model::TransformationSet set = colouredTriangle();
     const canvas::RunParameters run = makeRunParameters(set, {.lastPoint = 5000});
-    DrawCanvas reference(run);
+    canvas::DrawCanvas reference(run);
     reference.redraw();
-    DrawCanvas canvas(run);
+    canvas::DrawCanvas canvas(run);
     show(canvas);
     press(canvas, 30);
     QTest::mouseClick(canvas.findChild<QPushButton*>("redrawButton"), Qt::LeftButton);
@@ -235,7 +238,7 @@ TEST_F(PointTraceTest, ARedrawEndsTheTraceAndDrawsTheWholeRun) {
 
 TEST_F(PointTraceTest, TheContextMenuOffersTheTraceAndTheDimension) {
     model::TransformationSet set = colouredTriangle();
-    DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
     EXPECT_EQ(canvas.contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList texts;
     for (const QAction* action : canvas.actions()) {
@@ -253,7 +256,7 @@ TEST_F(PointTraceTest, TheContextMenuOffersTheTraceAndTheDimension) {
     const QImage block = picture(canvas);
     for (int y = 0; y < block.height(); ++y) {
         for (int x = 0; x < block.width(); ++x) {
-            lit += block.pixel(x, y) != platform::toPixel(Background) ? 1 : 0;
+            lit += block.pixel(x, y) != surfaces::toPixel(Background) ? 1 : 0;
         }
     }
     EXPECT_EQ(lit, 1);
@@ -274,7 +277,7 @@ TEST_F(PointTraceTest, TheDimensionBoxShowsTheEstimateWithItsScalesAndTheMapsDim
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
-        DrawCanvas canvas(makeRunParameters(c.set, {.lastPoint = 200000}));
+        canvas::DrawCanvas canvas(makeRunParameters(c.set, {.lastPoint = 200000}));
         const int waitCursors = prompter.waitCursorCount();
         canvas.findChild<QAction*>("dimensionAction")->trigger();
         ASSERT_EQ(prompter.messages().size(), 1u);

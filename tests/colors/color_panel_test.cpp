@@ -1,7 +1,7 @@
 #include "colors/color_panel.h"
 #include "platform/dialog_template.h"
-#include "platform/pixel_color.h"
 #include "support/scripted_prompter.h"
+#include "surfaces/pixel_color.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,7 +17,7 @@
 namespace tamrek {
 namespace {
 
-using platform::Rect;
+using surfaces::Rect;
 
 constexpr int HistoryField = 1037;
 constexpr int PriorityField = 1038;
@@ -27,7 +27,7 @@ constexpr int FirstRadio = 1051;
 class ColorPanelTest : public ::testing::Test {
   protected:
     void open() {
-        panel = std::make_unique<ColorPanel>(set);
+        panel = std::make_unique<colors::ColorPanel>(set);
         panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
     }
@@ -80,7 +80,7 @@ class ColorPanelTest : public ::testing::Test {
 
     test::ScriptedPrompter prompter;
     model::TransformationSet set;
-    std::unique_ptr<ColorPanel> panel;
+    std::unique_ptr<colors::ColorPanel> panel;
 };
 
 TEST_F(ColorPanelTest, OpensWithTheSetsSettings) {
@@ -206,20 +206,20 @@ model::Color slotTestColor(int index) {
 }
 
 TEST_F(ColorPanelTest, SwatchesShowTheirSlotsInsideABlackOutline) {
-    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+    for (int i = 0; i < colors::ColorPanel::SwatchCount; ++i) {
         slot(i) = slotTestColor(i);
     }
     open();
     const QImage shown = panel->grab().toImage();
-    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+    for (int i = 0; i < colors::ColorPanel::SwatchCount; ++i) {
         SCOPED_TRACE(i);
         const Rect r = swatch(i);
         ASSERT_GT(r.width(), 4);
         ASSERT_GT(r.height(), 4);
         EXPECT_EQ(shown.pixel(r.left, r.top), 0xFF000000);
         EXPECT_EQ(shown.pixel(r.right - 1, r.bottom - 1), 0xFF000000);
-        EXPECT_EQ(shown.pixel(r.left + 1, r.top + 1), platform::toPixel(slotTestColor(i)));
-        EXPECT_EQ(shown.pixel(r.right - 2, r.bottom - 2), platform::toPixel(slotTestColor(i)));
+        EXPECT_EQ(shown.pixel(r.left + 1, r.top + 1), surfaces::toPixel(slotTestColor(i)));
+        EXPECT_EQ(shown.pixel(r.right - 2, r.bottom - 2), surfaces::toPixel(slotTestColor(i)));
         EXPECT_NE(shown.pixel(r.right, r.bottom - 1), 0xFF000000) << "nothing outside";
     }
 }
@@ -227,7 +227,7 @@ TEST_F(ColorPanelTest, SwatchesShowTheirSlotsInsideABlackOutline) {
 TEST_F(ColorPanelTest, AClickOnASwatchOrJustPastItChoosesItsColour) {
     open();
     int chosen = 0;
-    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+    for (int i = 0; i < colors::ColorPanel::SwatchCount; ++i) {
         const Rect r = swatch(i);
         const QPoint hits[] = {{r.left, r.top},
                                {r.right - 1, r.bottom - 1},
@@ -243,7 +243,7 @@ TEST_F(ColorPanelTest, AClickOnASwatchOrJustPastItChoosesItsColour) {
             ASSERT_EQ(prompter.colorRequests().size(), 1u);
             EXPECT_EQ(prompter.colorRequests()[0], before) << "the chooser starts at the slot";
             EXPECT_EQ(slot(i), colour);
-            EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
+            EXPECT_EQ(shownAt(r.left + 2, r.top + 2), surfaces::toPixel(colour));
             prompter.clearRecords();
         }
     }
@@ -278,7 +278,7 @@ TEST_F(ColorPanelTest, TabReachesTheSwatchesInTheTemplatesOrderWithAVisibleMark)
     open();
     QWidget* lastRadio = radio(3);
     lastRadio->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < ColorPanel::SwatchCount; ++i) {
+    for (int i = 0; i < colors::ColorPanel::SwatchCount; ++i) {
         SCOPED_TRACE(i);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), platform::findControl(*panel, FirstSwatch + i));
@@ -289,7 +289,7 @@ TEST_F(ColorPanelTest, TabReachesTheSwatchesInTheTemplatesOrderWithAVisibleMark)
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), field(HistoryField));
-    EXPECT_EQ(markDots(ColorPanel::SwatchCount - 1), 0);
+    EXPECT_EQ(markDots(colors::ColorPanel::SwatchCount - 1), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), platform::findControl(*panel, FirstSwatch + 11));
 }
@@ -318,7 +318,7 @@ TEST_F(ColorPanelTest, SpaceOrEnterOnASwatchChoosesItsColourAsAClickDoes) {
         ASSERT_EQ(prompter.colorRequests().size(), 1u);
         EXPECT_EQ(slot(c.swatch), colour);
         const Rect r = swatch(c.swatch);
-        EXPECT_EQ(shownAt(r.left + 2, r.top + 2), platform::toPixel(colour));
+        EXPECT_EQ(shownAt(r.left + 2, r.top + 2), surfaces::toPixel(colour));
         EXPECT_TRUE(panel->isVisible()) << "Enter does not press OK";
     }
 }
@@ -364,7 +364,7 @@ TEST(OpenColorPanel, ShowsThePanelModallyOverItsOwner) {
                           Qt::LeftButton);
         shown->accept();
     });
-    openColorPanel(set, &owner);
+    colors::openColorPanel(set, &owner);
     EXPECT_EQ(shownOver, &owner);
     EXPECT_EQ(set.coloringMethod, 1);
 }

@@ -1,6 +1,6 @@
 #include "editor_fixture.h"
 
-#include "platform/image_surface.h"
+#include "surfaces/image_surface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,25 +13,26 @@
 
 namespace tamrek::test {
 
-QImage shownPreview(FormulaEditor& editor) {
-    const platform::Rect r = editor.preview().rect();
+QImage shownPreview(editor::FormulaEditor& editor) {
+    const surfaces::Rect r = editor.preview().rect();
     return editor.graphics().image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
 }
 
-QImage freshPreview(FormulaEditor& editor, int formula) {
-    platform::ImageSurface surface(editor.graphics().width(), editor.graphics().height());
+QImage freshPreview(editor::FormulaEditor& editor, int formula) {
+    surfaces::ImageSurface surface(editor.graphics().width(), editor.graphics().height());
     editor::PreviewEditor preview(editor.set());
     preview.place(editor.preview().rect());
     preview.draw(surface, formula, true);
-    const platform::Rect r = editor.preview().rect();
+    const surfaces::Rect r = editor.preview().rect();
     return surface.image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
 }
 
-QImage freshPreview(FormulaEditor& editor) {
+QImage freshPreview(editor::FormulaEditor& editor) {
     return freshPreview(editor, editor.currentFormula());
 }
 
-EditorTest::EditorTest(int colorFeatures) : editor(std::make_unique<FormulaEditor>(colorFeatures)) {
+EditorTest::EditorTest(int colorFeatures)
+    : editor(std::make_unique<editor::FormulaEditor>(colorFeatures)) {
     editor->commands().setCanvasOpener(
         [this](const canvas::RunParameters& parameters, QWidget*) { runs.push_back(parameters); });
     editor->show();

@@ -45,11 +45,11 @@ inline QPoint point(editor::DevicePoint p) {
 }
 
 // The inside of the preview as the window shows it.
-QImage shownPreview(FormulaEditor& editor);
+QImage shownPreview(editor::FormulaEditor& editor);
 // The same as a fresh full drawing of the set shows it with that map current: by default the
 // editor's current one.
-QImage freshPreview(FormulaEditor& editor, int formula);
-QImage freshPreview(FormulaEditor& editor);
+QImage freshPreview(editor::FormulaEditor& editor, int formula);
+QImage freshPreview(editor::FormulaEditor& editor);
 
 // The main window shown and active on the offscreen platform, with every dialog answered by
 // the scripted prompter and every run's parameters recorded instead of opening a canvas.
@@ -80,7 +80,7 @@ class EditorTest : public ::testing::Test {
     QByteArray fileBytes(const QString& name) const;
 
     ScriptedPrompter prompter;
-    std::unique_ptr<FormulaEditor> editor;
+    std::unique_ptr<editor::FormulaEditor> editor;
     std::vector<canvas::RunParameters> runs;
 };
 

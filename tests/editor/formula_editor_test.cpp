@@ -4,10 +4,10 @@
 #include "editor/preview_editor.h"
 #include "editor_fixture.h"
 #include "platform/dialog_template.h"
-#include "platform/pixel_color.h"
 #include "platform/qt_prompter.h"
 #include "resources/messages.h"
 #include "support/next_modal.h"
+#include "surfaces/pixel_color.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -99,7 +99,7 @@ TEST_F(EditorTest, StartsWithMapOneShownTheUnitSquareAndNothingToSave) {
     EXPECT_EQ(editor->set().enabledCount(), 0);
 
     // The preview lies inside control 1033, with the world window's bottom from its shape.
-    const platform::Rect frame =
+    const surfaces::Rect frame =
         platform::clientRectInWindow(*platform::findControl(*editor, 1033));
     EXPECT_EQ(editor->preview().rect(), frame);
     EXPECT_FLOAT_EQ(editor->preview().y0(),
@@ -281,7 +281,7 @@ TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
     click("enabledCheck"); // the identity, over the unit square
     ASSERT_EQ(editor->changeCount(), 1);
     const auto handles = *editor->preview().handles();
-    const platform::Rect r = editor->preview().rect();
+    const surfaces::Rect r = editor->preview().rect();
     const double width = r.width();
 
     press(point(handles[1]));
@@ -495,7 +495,7 @@ TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
 }
 
 TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
-    QSignalSpy about(editor.get(), &FormulaEditor::aboutRequested);
+    QSignalSpy about(editor.get(), &editor::FormulaEditor::aboutRequested);
     QTest::keyClick(editor.get(), Qt::Key_F1);
     EXPECT_EQ(about.count(), 1);
     EXPECT_EQ(editor->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -507,7 +507,7 @@ TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
 }
 
 TEST_F(EditorTest, WithoutColourFeaturesTheSwatchIsNeitherShownNorClickable) {
-    const platform::Rect swatch = editor->swatch().rect();
+    const surfaces::Rect swatch = editor->swatch().rect();
     ASSERT_FALSE(swatch.isEmpty());
     const QPoint middle((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
     // The place looks like the group box around it.
@@ -519,7 +519,7 @@ TEST_F(EditorTest, WithoutColourFeaturesTheSwatchIsNeitherShownNorClickable) {
 }
 
 TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideChangesIt) {
-    const platform::Rect swatch = editor->swatch().rect();
+    const surfaces::Rect swatch = editor->swatch().rect();
     const QPoint middle((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
     EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), White);
     EXPECT_EQ(editor->graphics().pixel(swatch.left, swatch.top), Black);
@@ -532,7 +532,7 @@ TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideCha
     EXPECT_EQ(map(0).color, 0x0000FF00u);
     EXPECT_EQ(editor->changeCount(), 1);
     EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), 0x0000FF00u);
-    EXPECT_EQ(editor->grab().toImage().pixel(middle), platform::toPixel(0x0000FF00));
+    EXPECT_EQ(editor->grab().toImage().pixel(middle), surfaces::toPixel(0x0000FF00));
     EXPECT_EQ(shownPreview(*editor), previewBefore);
 
     prompter.queueColor(0x0000FF00); // confirmed unchanged: still a change
@@ -611,7 +611,7 @@ TEST_F(EditorTest, ThePreviewOutlineIsOneWidthAllRoundAtEveryScale) {
 TEST_F(ColorEditorTest, TheSwatchOutlineIsOneWidthAllRoundAtEveryScale) {
     map(0).color = 0x00FF0000; // blue
     click("formula1Radio");
-    expectEvenOutline(*editor, platform::toQRect(editor->swatch().rect()), 0x0000FF);
+    expectEvenOutline(*editor, surfaces::toQRect(editor->swatch().rect()), 0x0000FF);
 }
 
 // The faces in which a label draws its text, line by line.

@@ -1,6 +1,6 @@
 #include "editor/preview_editor.h"
 #include "model/transformation_set.h"
-#include "platform/image_surface.h"
+#include "surfaces/image_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using model::Color;
 using model::Transformation;
-using platform::ImageSurface;
+using surfaces::ImageSurface;
 
 constexpr Color Black = 0x00000000;
 constexpr Color White = 0x00FFFFFF;
@@ -25,7 +25,7 @@ constexpr Color Marker = 0x00123456;
 // A 400 x 400 preview at (20, 10): 100 pixels per world unit and y0 = -1.4, so world (x, y)
 // lies at pixel (170 + 100 x, 270 - 100 y). The unit square runs through (170, 270),
 // (270, 270), (270, 170) and (170, 170).
-constexpr platform::Rect PreviewRect{20, 10, 420, 410};
+constexpr surfaces::Rect PreviewRect{20, 10, 420, 410};
 
 class PreviewEditorTest : public ::testing::Test {
   protected:

@@ -88,7 +88,7 @@ TEST_F(UndoTest, EveryChangeOfTheSetIsOneStepShownAsCurrentWhenUndoneOrRedone) {
         {"式６の色", 5,
          [this] {
              prompter.queueColor(0x00336699);
-             const platform::Rect s = editor->swatch().rect();
+             const surfaces::Rect s = editor->swatch().rect();
              clickAt({s.left + 4, s.top + 4});
          }},
         {"式２のドラッグ", 1,

@@ -367,9 +367,9 @@ TEST(DialogTemplate, CanvasDrawingRectangleIsInsideTheFramesBorderAndEdge) {
     ui.setupUi(&dialog);
     const DialogBaseUnits base = applyDialogTemplate(dialog);
     const QRect frame = dialogUnitsToPixels(QRect(6, 6, 366, 306), base);
-    const Rect client = clientRectInWindow(*ui.drawingFrame);
-    EXPECT_EQ(client, (Rect{frame.x() + 3, frame.y() + 3, frame.x() + frame.width() - 3,
-                            frame.y() + frame.height() - 3}));
+    const surfaces::Rect client = clientRectInWindow(*ui.drawingFrame);
+    EXPECT_EQ(client, (surfaces::Rect{frame.x() + 3, frame.y() + 3, frame.x() + frame.width() - 3,
+                                      frame.y() + frame.height() - 3}));
     EXPECT_EQ(client.width(), frame.width() - 6);
 }
 
@@ -384,7 +384,7 @@ TEST(DialogTemplate, PlainBlackFramesGiveTheirWholeArea) {
         ASSERT_NE(swatch, nullptr);
         const QRect g = swatch->geometry();
         EXPECT_EQ(clientRectInWindow(*swatch),
-                  (Rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()}));
+                  (surfaces::Rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()}));
     }
     const QRect stage10 = dialogUnitsToPixels(QRect(312, 114, 24, 9), base);
     EXPECT_EQ(clientRectInWindow(*panelUi.stageSwatch10).left, stage10.x());
@@ -396,9 +396,9 @@ TEST(DialogTemplate, PlainBlackFramesGiveTheirWholeArea) {
     editorUi.setupUi(&editor);
     const DialogBaseUnits editorBase = applyDialogTemplate(editor);
     const QRect swatch = dialogUnitsToPixels(QRect(186, 44, 19, 11), editorBase);
-    EXPECT_EQ(
-        clientRectInWindow(*editorUi.swatchFrame),
-        (Rect{swatch.x(), swatch.y(), swatch.x() + swatch.width(), swatch.y() + swatch.height()}));
+    EXPECT_EQ(clientRectInWindow(*editorUi.swatchFrame),
+              (surfaces::Rect{swatch.x(), swatch.y(), swatch.x() + swatch.width(),
+                              swatch.y() + swatch.height()}));
 }
 
 TEST(DialogTemplate, HiddenControlsStayHiddenWhenShown) {

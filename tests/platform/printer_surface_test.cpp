@@ -65,7 +65,7 @@ TEST_F(PrinterSurfaceOnImage, UnitsMapToTheDeviceWithYUpward) {
 TEST_F(PrinterSurfaceOnImage, RectangleKeepsTheBoxRules) {
     surface->rectangle(10, -20, 50, -60); // default pen: black, one unit; brush white
     {
-        PrinterBrushSelection black(*surface, Brush::solid(model::Black));
+        PrinterBrushSelection black(*surface, surfaces::Brush::solid(model::Black));
         PrinterPenSelection none(*surface, PrinterPen::none());
         surface->rectangle(150, -150, 100, -100); // corners the other way round
     }
@@ -103,7 +103,7 @@ TEST_F(PrinterSurfaceOnImage, RectangleKeepsTheBoxRules) {
 
 TEST_F(PrinterSurfaceOnImage, WidePenAndColour) {
     PrinterPenSelection pen(*surface, PrinterPen::solid(0x000000FF, 3)); // red, 3 units
-    PrinterBrushSelection brush(*surface, Brush::hollow());
+    PrinterBrushSelection brush(*surface, surfaces::Brush::hollow());
     surface->rectangle(20, -20, 80, -80);
     finish();
     EXPECT_EQ(image.pixel(20, 50), 0xFFFF0000);
@@ -112,7 +112,7 @@ TEST_F(PrinterSurfaceOnImage, WidePenAndColour) {
 }
 
 TEST_F(PrinterSurfaceOnImage, EllipseIsInscribedInItsBox) {
-    PrinterBrushSelection brush(*surface, Brush::solid(model::Black));
+    PrinterBrushSelection brush(*surface, surfaces::Brush::solid(model::Black));
     surface->ellipse(20, -20, 61, -61); // columns and rows 20..60, centre 40
     finish();
     EXPECT_EQ(image.pixel(40, 40), Ink);
@@ -127,7 +127,7 @@ TEST_F(PrinterSurfaceOnImage, EllipseIsInscribedInItsBox) {
 
 TEST_F(PrinterSurfaceOnImage, DiscsAreFilledCirclesOfTheirDiameter) {
     {
-        PrinterBrushSelection brush(*surface, Brush::solid(model::Black));
+        PrinterBrushSelection brush(*surface, surfaces::Brush::solid(model::Black));
         surface->disc(100, -100, 10);
         surface->disc(100, -100, 10); // the same disc again is sent once
         surface->disc(30, -170, 2);
@@ -190,7 +190,7 @@ TEST_F(PrinterSurfaceOnImage, TextHangsFromItsTopLeftCornerTheRightWayUp) {
 
 TEST_F(PrinterSurfaceOnImage, SelectionsGiveBackThePreviousObject) {
     EXPECT_EQ(surface->pen(), PrinterPen::solid(model::Black, 1));
-    EXPECT_EQ(surface->brush(), Brush::solid(model::White));
+    EXPECT_EQ(surface->brush(), surfaces::Brush::solid(model::White));
     const PrinterPen previous = surface->selectPen(PrinterPen::solid(0x00123456, 7));
     EXPECT_EQ(previous, PrinterPen::solid(model::Black, 1));
     {
@@ -242,7 +242,7 @@ TEST(PrinterSurfaceOnPrinter, PrintsAPdfPageNamedAfterTheDocument) {
     ASSERT_GT(surface.startPage(), 0);
     surface.rectangle(2625, -6677, 18375, -19802);
     {
-        PrinterBrushSelection brush(surface, Brush::solid(model::Black));
+        PrinterBrushSelection brush(surface, surfaces::Brush::solid(model::Black));
         for (int i = 0; i < 10000; ++i) {
             surface.disc(4375 + i, -19364 + i, 14);
         }
@@ -263,7 +263,7 @@ TEST(PrinterSurfaceOnPrinter, PrintsAPdfPageNamedAfterTheDocument) {
 // A page with enough on it that its PDF is larger than what a full disk can still take.
 void printPage(PrinterSurface& surface) {
     ASSERT_GT(surface.startPage(), 0);
-    PrinterBrushSelection brush(surface, Brush::solid(model::Black));
+    PrinterBrushSelection brush(surface, surfaces::Brush::solid(model::Black));
     for (int i = 0; i < 10000; ++i) {
         surface.disc(4375 + i, -19364 + i, 14);
     }

@@ -1,19 +1,19 @@
 // tamrek-render run as a user runs it: a separate process, its exit code, its standard output and
 // error, and the files it leaves.
 
-#include "canvas/canvas_drawing.h"
-#include "canvas/point_plotter.h"
-#include "canvas/view_mapping.h"
 #include "model/chaos_game.h"
 #include "model/dimension.h"
 #include "model/ifs_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
-#include "platform/image_surface.h"
-#include "platform/pixel_color.h"
+#include "picture/drawing_steps.h"
+#include "picture/point_plotter.h"
+#include "picture/view_mapping.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/pixel_color.h"
 
 #include <QDir>
 #include <QFile>
@@ -425,14 +425,14 @@ QImage canvasBlock(const QString& file, const Colouring& colouring, int first, i
     colouring.applyTo(set);
     model::buildSelectionTable(set);
     const model::Bounds bounds = model::computeBounds(set, first, last, unitFrame ? 1 : 0, 0, 0);
-    const canvas::ViewMapping view =
-        canvas::computeViewMapping({10, 10, 10 + width, 10 + height}, bounds);
-    platform::ImageSurface backing(view.right + 10, view.bottom + 10);
-    canvas::fillBackground(backing, view, set.backgroundColor, 8);
+    const picture::ViewMapping view =
+        picture::computeViewMapping({10, 10, 10 + width, 10 + height}, bounds);
+    surfaces::ImageSurface backing(view.right + 10, view.bottom + 10);
+    picture::fillBackground(backing, view, set.backgroundColor, 8);
     if (unitFrame) {
-        canvas::drawUnitFrame(backing, view);
+        picture::drawUnitFrame(backing, view);
     }
-    canvas::withPointPlotter(backing, view, largePoints, [&](const auto& points) {
+    picture::withPointPlotter(backing, view, largePoints, [&](const auto& points) {
         struct Plotter {
             const std::decay_t<decltype(points)>& plotter;
             void silentStep(int) {}
@@ -440,7 +440,7 @@ QImage canvasBlock(const QString& file, const Colouring& colouring, int first, i
         } visitor{points};
         model::runDrawingPass(set, {0, 0, first, last}, visitor);
     });
-    return canvas::drawingBlock(backing, view).convertToFormat(QImage::Format_RGB32);
+    return picture::drawingBlock(backing, view).convertToFormat(QImage::Format_RGB32);
 }
 
 TEST_F(RenderFiles, PngIsTheCanvasBlock) {
@@ -527,7 +527,7 @@ TEST_F(RenderFiles, PngShowsATriangleInTheUnitSquareWithItsFrame) {
         const double x = parseDouble(w[1]);
         const double y = parseDouble(w[2]);
         put(static_cast<int>(425 * x + 70 + 0.5), static_cast<int>(450 - 425 * y + 0.5),
-            tamrek::platform::toPixel(parseWebColor(w[3])));
+            tamrek::surfaces::toPixel(parseWebColor(w[3])));
     }
     EXPECT_TRUE(got == expected);
     EXPECT_EQ(got.pixel(0, 0), qRgb(0, 0, 0x80));

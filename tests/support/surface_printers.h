@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/rect.h"
+#include "surfaces/rect.h"
 
 #include <ostream>
 
 namespace tamrek::platform {
 
 // So that a failed comparison shows the values.
-inline void PrintTo(const Rect& r, std::ostream* out) {
+inline void PrintTo(const surfaces::Rect& r, std::ostream* out) {
     *out << "Rect{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 

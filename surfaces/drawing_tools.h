@@ -2,7 +2,7 @@
 
 #include "model/transformation_set.h"
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 // A solid pen one pixel wide, or the null pen that draws no outline.
 struct Pen {
@@ -26,4 +26,4 @@ struct Brush {
     friend constexpr bool operator==(const Brush&, const Brush&) = default;
 };
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

@@ -1,7 +1,7 @@
-#include "canvas/canvas_drawing.h"
-#include "canvas/canvas_picture.h"
-#include "canvas/point_plotter.h"
-#include "canvas/view_mapping.h"
+#include "picture/canvas_picture.h"
+#include "picture/drawing_steps.h"
+#include "picture/point_plotter.h"
+#include "picture/view_mapping.h"
 #include "support/surface_printers.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 namespace {
 
-using platform::ImageSurface;
-using platform::Rect;
+using surfaces::ImageSurface;
+using surfaces::Rect;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -34,8 +34,8 @@ ImageSurface backingFor(const ViewMapping& view) {
 }
 
 void fillWith(ImageSurface& surface, model::Color colour) {
-    platform::PenSelection pen(surface, platform::Pen::none());
-    platform::BrushSelection brush(surface, platform::Brush::solid(colour));
+    surfaces::PenSelection pen(surface, surfaces::Pen::none());
+    surfaces::BrushSelection brush(surface, surfaces::Brush::solid(colour));
     surface.rectangle(0, 0, surface.width() + 1, surface.height() + 1);
 }
 
@@ -174,8 +174,8 @@ TEST(FillBackground, FillsTheWidenedRectangleWithoutItsLastColumnAndRow) {
         fillBackground(backing, view, background, c.extension);
         EXPECT_EQ(extentOf(backing, background), c.filled);
         EXPECT_EQ(countOf(backing, background), c.filled.width() * c.filled.height());
-        EXPECT_EQ(backing.pen(), platform::Pen::solid(model::Black));
-        EXPECT_EQ(backing.brush(), platform::Brush::solid(model::White));
+        EXPECT_EQ(backing.pen(), surfaces::Pen::solid(model::Black));
+        EXPECT_EQ(backing.brush(), surfaces::Brush::solid(model::White));
     }
 }
 
@@ -192,12 +192,12 @@ TEST(DrawingBlock, IsTheFilledBlockBelowAndRightOfTheRectanglesCorner) {
     int marked = 0;
     for (int y = 0; y < block.height(); ++y) {
         for (int x = 0; x < block.width(); ++x) {
-            marked += platform::fromPixel(block.pixel(x, y)) == Marker ? 1 : 0;
+            marked += surfaces::fromPixel(block.pixel(x, y)) == Marker ? 1 : 0;
         }
     }
     EXPECT_EQ(marked, 545 * 455 - 2); // all background: the extension covers the block
-    EXPECT_EQ(platform::fromPixel(block.pixel(0, 0)), Red);
-    EXPECT_EQ(platform::fromPixel(block.pixel(544, 454)), Yellow);
+    EXPECT_EQ(surfaces::fromPixel(block.pixel(0, 0)), Red);
+    EXPECT_EQ(surfaces::fromPixel(block.pixel(544, 454)), Yellow);
 }
 
 TEST(DrawUnitFrame, RunsThroughThePixelsOfTheSquaresCorners) {
@@ -212,7 +212,7 @@ TEST(DrawUnitFrame, RunsThroughThePixelsOfTheSquaresCorners) {
         EXPECT_EQ(backing.pixel(x, y), Yellow) << x << ", " << y;
     }
     EXPECT_EQ(backing.pixel(300, 300), model::Black);
-    EXPECT_EQ(backing.pen(), platform::Pen::solid(model::Black));
+    EXPECT_EQ(backing.pen(), surfaces::Pen::solid(model::Black));
 }
 
 TEST(DrawUnitFrame, FarCornersDrawTheVisibleSidesAndNaNDrawsNothing) {
@@ -311,9 +311,9 @@ TEST(PointPlotter, ClipsOnTheDeviceValueExactlyAsOnTheConvertedPixel) {
         int X = 0;
         int Y = 0;
         if (toScreen(view, x, y, X, Y)) {
-            const platform::PixelStore store = s.pixelStore();
-            large ? store.storeDisc(X, Y, platform::toPixel(Red))
-                  : store.store(X, Y, platform::toPixel(Red));
+            const surfaces::PixelStore store = s.pixelStore();
+            large ? store.storeDisc(X, Y, surfaces::toPixel(Red))
+                  : store.store(X, Y, surfaces::toPixel(Red));
         }
     };
     for (const Rect& clip : clips) {
@@ -337,9 +337,9 @@ TEST(PointPlotter, ClipsOnTheDeviceValueExactlyAsOnTheConvertedPixel) {
 }
 
 } // namespace
-} // namespace tamrek::canvas
+} // namespace tamrek::picture
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 namespace {
 
 // x' = x + 1: point n is world (n - 1, 0).
@@ -376,7 +376,7 @@ TEST(CanvasPicture, AnySizeHasTheCanvasBackingImageAndBlock) {
     const QImage block = picture.blockImage();
     ASSERT_EQ(block.size(), QSize(40, 30));
     EXPECT_EQ(countOf(picture.backing(), Red), 47 * 37); // columns 10..56, rows 10..46
-    EXPECT_EQ(block.pixel(39, 29), platform::toPixel(Red));
+    EXPECT_EQ(block.pixel(39, 29), surfaces::toPixel(Red));
 
     // Beyond what an image can hold: a null picture, on which a pass draws nothing.
     CanvasPicture huge(CanvasPicture::drawingRectOfSize(1 << 30, 1 << 30), {0, 0, 1, 1}, Red);
@@ -412,4 +412,4 @@ TEST(CanvasPicture, APassPlotsAndListsTheSamePointsAndStopsWhenItsEventsSaySo) {
 }
 
 } // namespace
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 // What a task on a worker thread and the window that waits for it share: how far the task is,
 // and whether the user asked it to stop. Either side may call any function at any time.
@@ -23,4 +23,4 @@ class TaskProgress {
     std::atomic<bool> cancelled_{false};
 };
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

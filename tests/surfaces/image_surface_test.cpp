@@ -1,5 +1,5 @@
-#include "platform/image_surface.h"
-#include "platform/pixel_color.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/pixel_color.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 namespace {
 
 constexpr model::Color Red = 0x000000FF;
@@ -104,13 +104,13 @@ TEST(ImageSurfaceNew, ALargeImageIsBlackDrawsAndHandsOutCopiesLikeASmallOne) {
     }
     const QImage before = surface.image();
     surface.setPixel(4099, 3099, Red);
-    surface.pixelStore().store(7, 3000, platform::toPixel(Red));
+    surface.pixelStore().store(7, 3000, surfaces::toPixel(Red));
     EXPECT_EQ(surface.pixel(4099, 3099), Red);
     EXPECT_EQ(surface.pixel(7, 3000), Red);
     EXPECT_EQ(before.pixel(4099, 3099), qRgb(0, 0, 0));
     EXPECT_EQ(before.pixel(7, 3000), qRgb(0, 0, 0));
     const QImage after = surface.image().copy(4000, 3000, 100, 100);
-    EXPECT_EQ(after.pixel(99, 99), platform::toPixel(Red));
+    EXPECT_EQ(after.pixel(99, 99), surfaces::toPixel(Red));
 }
 
 TEST(ImageSurfaceNew, UnallocatableSizeGivesAnEmptySurfaceThatDrawsNothing) {
@@ -437,4 +437,4 @@ TEST(ImageSurfaceImage, HandedOutCopyKeepsItsPixelsWhenTheSurfaceDraws) {
 }
 
 } // namespace
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "canvas/view_mapping.h"
-#include "platform/image_surface.h"
-#include "platform/pixel_color.h"
+#include "picture/view_mapping.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/pixel_color.h"
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
 // The device values v whose truncation toward zero, trunc(v), lies in [from, to): exactly those
 // with low < v < high. A value that is not a number lies in none, and one that passes converts
@@ -53,7 +53,7 @@ namespace detail {
 // stay as they were when it was built.
 class PlotTarget {
   public:
-    PlotTarget(platform::ImageSurface& surface, const ViewMapping& view)
+    PlotTarget(surfaces::ImageSurface& surface, const ViewMapping& view)
         : scale_(view.scale), offsetX_(view.offsetX), offsetY_(view.offsetY),
           store_(surface.pixelStore()) {}
 
@@ -72,7 +72,7 @@ class PlotTarget {
     double scale_;
     double offsetX_;
     double offsetY_;
-    platform::PixelStore store_;
+    surfaces::PixelStore store_;
 };
 
 } // namespace detail
@@ -80,7 +80,7 @@ class PlotTarget {
 // Plots a point as one pixel of its colour.
 class PixelPlotter : detail::PlotTarget {
   public:
-    PixelPlotter(platform::ImageSurface& surface, const ViewMapping& view)
+    PixelPlotter(surfaces::ImageSurface& surface, const ViewMapping& view)
         : PlotTarget(surface, view), inClip_(clip(0, 0)) {}
 
     // Forced inline: called through the pass's visitor, a call spills x and y, which lengthens
@@ -90,7 +90,7 @@ class PixelPlotter : detail::PlotTarget {
         const double yd = deviceY(y);
         if (inClip_.contains(xd, yd)) [[likely]] {
             store_.bits[static_cast<std::ptrdiff_t>(yd) * store_.stride +
-                        static_cast<std::ptrdiff_t>(xd)] = platform::toPixel(colour);
+                        static_cast<std::ptrdiff_t>(xd)] = surfaces::toPixel(colour);
         }
     }
 
@@ -102,7 +102,7 @@ class PixelPlotter : detail::PlotTarget {
 // brush of its colour (PixelStore::storeDisc).
 class DiscPlotter : detail::PlotTarget {
   public:
-    DiscPlotter(platform::ImageSurface& surface, const ViewMapping& view)
+    DiscPlotter(surfaces::ImageSurface& surface, const ViewMapping& view)
         // The disc covers columns X - 2 .. X + 1 and rows Y - 2 .. Y + 1.
         : PlotTarget(surface, view), wholeInClip_(clip(-2, -1)),
           // Far off the clip the point has no pixel there, and may have no int either.
@@ -112,10 +112,10 @@ class DiscPlotter : detail::PlotTarget {
         const double xd = deviceX(x);
         const double yd = deviceY(y);
         if (wholeInClip_.contains(xd, yd)) [[likely]] {
-            platform::PixelStore::storeWholeDisc(
+            surfaces::PixelStore::storeWholeDisc(
                 store_.bits + static_cast<std::ptrdiff_t>(yd) * store_.stride +
                     static_cast<std::ptrdiff_t>(xd),
-                store_.stride, platform::toPixel(colour));
+                store_.stride, surfaces::toPixel(colour));
         } else {
             plotNearAnEdge(xd, yd, colour);
         }
@@ -126,7 +126,7 @@ class DiscPlotter : detail::PlotTarget {
     [[gnu::noinline]] void plotNearAnEdge(double xd, double yd, model::Color colour) const {
         if (nearClip_.contains(xd, yd)) {
             store_.storeDisc(static_cast<std::ptrdiff_t>(xd), static_cast<std::ptrdiff_t>(yd),
-                             platform::toPixel(colour));
+                             surfaces::toPixel(colour));
         }
     }
 
@@ -137,7 +137,7 @@ class DiscPlotter : detail::PlotTarget {
 // Runs `pass(plotter)` with the plotter of the point size, chosen once for the whole pass so that
 // no point asks which one it takes.
 template <class Pass>
-void withPointPlotter(platform::ImageSurface& surface, const ViewMapping& view, bool largePoints,
+void withPointPlotter(surfaces::ImageSurface& surface, const ViewMapping& view, bool largePoints,
                       Pass&& pass) {
     if (largePoints) {
         pass(DiscPlotter(surface, view));
@@ -146,4 +146,4 @@ void withPointPlotter(platform::ImageSurface& surface, const ViewMapping& view, 
     }
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

@@ -1,6 +1,6 @@
-#include "platform/image_surface.h"
+#include "surfaces/image_surface.h"
 
-#include "platform/pixel_color.h"
+#include "surfaces/pixel_color.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 namespace {
 
@@ -306,4 +306,4 @@ void ImageSurface::copyBlock(int x, int y, const ImageSurface& src, Rect srcBloc
     }
 }
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/chaos_game.h"
-#include "platform/rect.h"
+#include "surfaces/rect.h"
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
 // World coordinates (y upward) to canvas pixels (y downward).
 struct ViewMapping {
@@ -19,7 +19,7 @@ struct ViewMapping {
 
 // Fits the bounds into the drawing rectangle with at least 15 pixels to spare on every side,
 // centred on both axes, with one scale for both.
-ViewMapping computeViewMapping(platform::Rect drawingRect, const model::Bounds& bounds);
+ViewMapping computeViewMapping(surfaces::Rect drawingRect, const model::Bounds& bounds);
 
 // A device coordinate is the world value plus 0.5, truncated toward zero (not floored). A value
 // that is not a number or that an int cannot hold gives no pixel: converting it is undefined.
@@ -37,4 +37,4 @@ inline bool toScreen(const ViewMapping& view, double x, double y, int& X, int& Y
            truncateToPixel((view.offsetY - y * view.scale) + 0.5, Y);
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

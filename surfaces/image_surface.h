@@ -1,14 +1,14 @@
 #pragma once
 
 #include "model/transformation_set.h"
-#include "platform/drawing_tools.h"
-#include "platform/rect.h"
+#include "surfaces/drawing_tools.h"
+#include "surfaces/rect.h"
 
 #include <QImage>
 
 #include <cstddef>
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 // Direct, clipped stores into an image's pixels: the fast path of the drawing pass.
 // Obtained from ImageSurface::pixelStore(); valid while the surface lives and until its clip
@@ -188,4 +188,4 @@ class ClipSelection {
     Rect previous_;
 };
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

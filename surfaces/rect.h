@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 // A rectangle of pixels, y downward. left and top are the first column and row inside; right
 // and bottom are one past the last, so {0, 0, 3, 2} holds columns 0..2 and rows 0..1 and is
@@ -35,4 +35,4 @@ constexpr QRect toQRect(const Rect& r) {
     return {r.left, r.top, r.width(), r.height()};
 }
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

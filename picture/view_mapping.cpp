@@ -1,8 +1,8 @@
-#include "canvas/view_mapping.h"
+#include "picture/view_mapping.h"
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
-ViewMapping computeViewMapping(platform::Rect drawingRect, const model::Bounds& bounds) {
+ViewMapping computeViewMapping(surfaces::Rect drawingRect, const model::Bounds& bounds) {
     ViewMapping view;
     view.left = drawingRect.left;
     view.right = drawingRect.right;
@@ -21,4 +21,4 @@ ViewMapping computeViewMapping(platform::Rect drawingRect, const model::Bounds& 
     return view;
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

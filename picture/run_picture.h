@@ -1,12 +1,12 @@
 #pragma once
 
-#include "canvas/canvas_picture.h"
 #include "model/transformation_set.h"
-#include "platform/task_progress.h"
+#include "picture/canvas_picture.h"
+#include "surfaces/task_progress.h"
 
 #include <memory>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
 // A run drawn without a window, at a size of its own: the picture a larger save writes.
 struct PictureRun {
@@ -31,6 +31,6 @@ struct DrawnPicture {
 // The canvas's steps at the run's size: the bounds of the range, the view rule, the background,
 // the unit frame when asked for, every point. With a progress, the pass reports the share of
 // its points drawn in permille and ends early when a cancel is requested.
-DrawnPicture drawRunPicture(PictureRun& run, platform::TaskProgress* progress);
+DrawnPicture drawRunPicture(PictureRun& run, surfaces::TaskProgress* progress);
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

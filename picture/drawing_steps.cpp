@@ -1,14 +1,14 @@
-#include "canvas/canvas_drawing.h"
+#include "picture/drawing_steps.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
-using platform::Brush;
-using platform::BrushSelection;
-using platform::Pen;
-using platform::PenSelection;
+using surfaces::Brush;
+using surfaces::BrushSelection;
+using surfaces::Pen;
+using surfaces::PenSelection;
 
 namespace {
 
@@ -26,14 +26,14 @@ bool frameCoordinate(double value, int& pixel) {
 
 } // namespace
 
-void fillBackground(platform::ImageSurface& surface, const ViewMapping& view,
+void fillBackground(surfaces::ImageSurface& surface, const ViewMapping& view,
                     model::Color background, int extension) {
     const PenSelection pen(surface, Pen::none());
     const BrushSelection brush(surface, Brush::solid(background));
     surface.rectangle(view.left, view.top, view.right + extension, view.bottom + extension);
 }
 
-void drawUnitFrame(platform::ImageSurface& surface, const ViewMapping& view) {
+void drawUnitFrame(surfaces::ImageSurface& surface, const ViewMapping& view) {
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
@@ -51,12 +51,12 @@ void drawUnitFrame(platform::ImageSurface& surface, const ViewMapping& view) {
     surface.lineTo(x0, y0);
 }
 
-platform::Rect drawingBlockOf(const ViewMapping& view) {
+surfaces::Rect drawingBlockOf(const ViewMapping& view) {
     return {view.left + 1, view.top + 1, view.right + 1, view.bottom + 1};
 }
 
-QImage drawingBlock(const platform::ImageSurface& backing, const ViewMapping& view) {
-    return backing.image().copy(platform::toQRect(drawingBlockOf(view)));
+QImage drawingBlock(const surfaces::ImageSurface& backing, const ViewMapping& view) {
+    return backing.image().copy(surfaces::toQRect(drawingBlockOf(view)));
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

@@ -1,8 +1,8 @@
-#include "canvas/canvas_picture.h"
+#include "picture/canvas_picture.h"
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
-CanvasPicture::CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds,
+CanvasPicture::CanvasPicture(surfaces::Rect drawingRect, const model::Bounds& bounds,
                              model::Color background, bool unitFrame)
     : view_(computeViewMapping(drawingRect, bounds)),
       // The canvas's client area reaches 10 pixels beyond the rectangle.
@@ -12,26 +12,26 @@ CanvasPicture::CanvasPicture(platform::Rect drawingRect, const model::Bounds& bo
     }
 }
 
-platform::Rect CanvasPicture::drawingRectOfSize(int width, int height) {
+surfaces::Rect CanvasPicture::drawingRectOfSize(int width, int height) {
     return {DrawingRectMargin, DrawingRectMargin, DrawingRectMargin + width,
             DrawingRectMargin + height};
 }
 
-platform::Rect CanvasPicture::drawingRect() const {
+surfaces::Rect CanvasPicture::drawingRect() const {
     return {view_.left, view_.top, view_.right, view_.bottom};
 }
 
-platform::Rect CanvasPicture::drawingBlock() const {
+surfaces::Rect CanvasPicture::drawingBlock() const {
     return drawingBlockOf(view_);
 }
 
 QImage CanvasPicture::blockImage() const {
-    return canvas::drawingBlock(backing_, view_);
+    return picture::drawingBlock(backing_, view_);
 }
 
 QImage CanvasPicture::blockView() const {
     const QImage& image = backing_.image();
-    const platform::Rect block = drawingBlock().intersected({0, 0, image.width(), image.height()});
+    const surfaces::Rect block = drawingBlock().intersected({0, 0, image.width(), image.height()});
     if (image.isNull() || block.isEmpty()) {
         return {};
     }
@@ -46,4 +46,4 @@ void CanvasPicture::clear(model::Color background, bool unitFrame) {
     }
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-namespace tamrek::platform {
+namespace tamrek::files {
 
 // How long a leftover of a save must have been left alone before a save removes it; see
 // removeSaveLeftovers.
@@ -106,4 +106,4 @@ void removeSaveLeftovers(const QString& folder,
 // Writes bytes as the whole content of path; see SafeSave.
 bool saveWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
-} // namespace tamrek::platform
+} // namespace tamrek::files

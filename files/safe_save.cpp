@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "files/safe_save.h"
 
 #include <QFileInfo>
 
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tamrek::platform {
+namespace tamrek::files {
 
 namespace {
 
@@ -372,4 +372,4 @@ bool saveWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
     return saved;
 }
 
-} // namespace tamrek::platform
+} // namespace tamrek::files

@@ -1,18 +1,18 @@
-#include "canvas/run_picture.h"
+#include "picture/run_picture.h"
 
 #include "model/chaos_game.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
 namespace {
 
 // About a thousand events per pass: progress to report, and the moment to stop.
 class ProgressEvents {
   public:
-    ProgressEvents(platform::TaskProgress& progress, int lastPoint)
+    ProgressEvents(surfaces::TaskProgress& progress, int lastPoint)
         : progress_(progress), lastPoint_(std::max(lastPoint, 1)),
           step_(std::max<std::int64_t>(lastPoint / 1000, 1)) {}
 
@@ -26,14 +26,14 @@ class ProgressEvents {
     bool stopped() const { return progress_.cancelRequested(); }
 
   private:
-    platform::TaskProgress& progress_;
+    surfaces::TaskProgress& progress_;
     std::int64_t lastPoint_;
     std::int64_t step_;
 };
 
 } // namespace
 
-DrawnPicture drawRunPicture(PictureRun& run, platform::TaskProgress* progress) {
+DrawnPicture drawRunPicture(PictureRun& run, surfaces::TaskProgress* progress) {
     const model::Bounds bounds = model::computeBounds(
         run.set, run.firstPoint, run.lastPoint, run.unitFrame ? 1 : 0, run.startX, run.startY);
     DrawnPicture drawn;
@@ -59,4 +59,4 @@ DrawnPicture drawRunPicture(PictureRun& run, platform::TaskProgress* progress) {
     return drawn;
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture

@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "files/safe_save.h"
 #include "support/full_folder.h"
 #include "support/immutable_folder.h"
 
@@ -29,9 +29,9 @@
 namespace tamrek::test {
 namespace {
 
-using platform::removeSaveLeftovers;
-using platform::SafeSave;
-using platform::saveWholeFile;
+using files::removeSaveLeftovers;
+using files::SafeSave;
+using files::saveWholeFile;
 using namespace std::chrono_literals;
 
 QByteArray contents(const QString& path) {

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QRgb>
 
-namespace tamrek::platform {
+namespace tamrek::surfaces {
 
 // The program's colours are 0x00BBGGRR (red in the low byte); a Format_RGB32 image stores
 // 0xFFRRGGBB. Every conversion between the two goes through here.
@@ -27,4 +27,4 @@ inline model::Color fromQColor(const QColor& color) {
     return fromPixel(color.rgb());
 }
 
-} // namespace tamrek::platform
+} // namespace tamrek::surfaces

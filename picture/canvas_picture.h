@@ -1,20 +1,20 @@
 #pragma once
 
-#include "canvas/canvas_drawing.h"
-#include "canvas/point_plotter.h"
-#include "canvas/view_mapping.h"
 #include "model/chaos_game.h"
 #include "model/point_pass.h"
 #include "model/transformation_set.h"
-#include "platform/image_surface.h"
-#include "platform/rect.h"
+#include "picture/drawing_steps.h"
+#include "picture/point_plotter.h"
+#include "picture/view_mapping.h"
+#include "surfaces/image_surface.h"
+#include "surfaces/rect.h"
 
 #include <QImage>
 
 #include <concepts>
 #include <cstdint>
 
-namespace tamrek::canvas {
+namespace tamrek::picture {
 
 // The drawing rectangle of the canvas window starts this far into its client area; a picture
 // drawn without the window places its rectangle there too, so both map the bounds alike.
@@ -99,22 +99,22 @@ class CanvasPicture {
     // The backing image of (right + 10) x (bottom + 10) pixels, filled with the background
     // beyond the rectangle too, then the unit frame when asked for: ready for the points. An
     // image too large to allocate gives a null picture.
-    CanvasPicture(platform::Rect drawingRect, const model::Bounds& bounds, model::Color background,
+    CanvasPicture(surfaces::Rect drawingRect, const model::Bounds& bounds, model::Color background,
                   bool unitFrame = false);
 
     CanvasPicture(const CanvasPicture&) = delete;
     CanvasPicture& operator=(const CanvasPicture&) = delete;
 
     // A drawing rectangle of width x height pixels at the canvas's margin.
-    static platform::Rect drawingRectOfSize(int width, int height);
+    static surfaces::Rect drawingRectOfSize(int width, int height);
 
     bool isNull() const { return backing_.isNull(); }
     const ViewMapping& view() const { return view_; }
-    const platform::ImageSurface& backing() const { return backing_; }
-    platform::Rect drawingRect() const;
+    const surfaces::ImageSurface& backing() const { return backing_; }
+    surfaces::Rect drawingRect() const;
     // (right - left) x (bottom - top) pixels from (left + 1, top + 1): what the window shows and
     // what copy and save hand out.
-    platform::Rect drawingBlock() const;
+    surfaces::Rect drawingBlock() const;
     // A copy of the drawing block's pixels.
     QImage blockImage() const;
     // The same pixels without a copy, for writing a large picture: valid while the picture
@@ -144,7 +144,7 @@ class CanvasPicture {
 
   private:
     ViewMapping view_;
-    platform::ImageSurface backing_;
+    surfaces::ImageSurface backing_;
 };
 
 // A pass that plots nothing and hands every point to the events (a listing).
@@ -153,4 +153,4 @@ void visitPoints(model::TransformationSet& set, const model::PassRange& range, E
     runPlottingPass(set, range, NoPlotter{}, events);
 }
 
-} // namespace tamrek::canvas
+} // namespace tamrek::picture
