@@ -2,6 +2,7 @@
 
 #include "model/transformation_set.h"
 #include "surfaces/drawing_tools.h"
+#include "surfaces/selection.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -171,44 +172,12 @@ class PrinterSurface {
     Disc lastDisc_;
 };
 
-// Selects a pen for a scope and selects the previous one again when the scope ends.
-class PrinterPenSelection {
-  public:
-    PrinterPenSelection(PrinterSurface& surface, PrinterPen pen)
-        : surface_(surface), previous_(surface.selectPen(pen)) {}
-    ~PrinterPenSelection() { surface_.selectPen(previous_); }
-    PrinterPenSelection(const PrinterPenSelection&) = delete;
-    PrinterPenSelection& operator=(const PrinterPenSelection&) = delete;
-
-  private:
-    PrinterSurface& surface_;
-    PrinterPen previous_;
-};
-
-class PrinterBrushSelection {
-  public:
-    PrinterBrushSelection(PrinterSurface& surface, surfaces::Brush brush)
-        : surface_(surface), previous_(surface.selectBrush(brush)) {}
-    ~PrinterBrushSelection() { surface_.selectBrush(previous_); }
-    PrinterBrushSelection(const PrinterBrushSelection&) = delete;
-    PrinterBrushSelection& operator=(const PrinterBrushSelection&) = delete;
-
-  private:
-    PrinterSurface& surface_;
-    surfaces::Brush previous_;
-};
-
-class PrinterFontSelection {
-  public:
-    PrinterFontSelection(PrinterSurface& surface, PrinterFont font)
-        : surface_(surface), previous_(surface.selectFont(std::move(font))) {}
-    ~PrinterFontSelection() { surface_.selectFont(previous_); }
-    PrinterFontSelection(const PrinterFontSelection&) = delete;
-    PrinterFontSelection& operator=(const PrinterFontSelection&) = delete;
-
-  private:
-    PrinterSurface& surface_;
-    PrinterFont previous_;
-};
+// Select a pen, a brush or a font for a scope; the previous one comes back at its end.
+using PrinterPenSelection =
+    surfaces::Selection<PrinterSurface, PrinterPen, &PrinterSurface::selectPen>;
+using PrinterBrushSelection =
+    surfaces::Selection<PrinterSurface, surfaces::Brush, &PrinterSurface::selectBrush>;
+using PrinterFontSelection =
+    surfaces::Selection<PrinterSurface, PrinterFont, &PrinterSurface::selectFont>;
 
 } // namespace tamrek::platform

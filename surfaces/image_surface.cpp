@@ -165,11 +165,20 @@ Brush ImageSurface::selectBrush(Brush brush) {
     return std::exchange(brush_, brush);
 }
 
-void ImageSurface::intersectClip(Rect rect) {
+Rect ImageSurface::intersectClip(Rect rect) {
+    const Rect previous = clip_;
     clip_ = clip_.intersected(rect);
     if (clip_.isEmpty()) {
         clip_ = Rect{};
     }
+    return previous;
+}
+
+Rect ImageSurface::selectClip(Rect clip) {
+    const Rect previous = clip_;
+    removeClip();
+    intersectClip(clip);
+    return previous;
 }
 
 void ImageSurface::removeClip() {

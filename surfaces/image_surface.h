@@ -3,6 +3,7 @@
 #include "model/transformation_set.h"
 #include "surfaces/drawing_tools.h"
 #include "surfaces/rect.h"
+#include "surfaces/selection.h"
 
 #include <QImage>
 
@@ -108,8 +109,12 @@ class ImageSurface {
     Brush selectBrush(Brush brush);
 
     // The clip always lies within the image; without a clip of its own it is the whole image.
+    // Narrowing or selecting a clip gives back the previous one; ClipSelection below narrows it
+    // for a scope.
     Rect clip() const { return clip_; }
-    void intersectClip(Rect rect);
+    Rect intersectClip(Rect rect);
+    // The clip becomes the rectangle's part within the image: a clip that clip() gave, exactly.
+    Rect selectClip(Rect clip);
     void removeClip();
 
     // Outline with the pen (columns left and right - 1, rows top and bottom - 1), inside with
@@ -135,8 +140,6 @@ class ImageSurface {
     PixelStore pixelStore();
 
   private:
-    friend class ClipSelection;
-
     QImage image_;
     Pen pen_ = Pen::solid(model::Black);
     Brush brush_ = Brush::solid(model::White);
@@ -145,47 +148,11 @@ class ImageSurface {
     int positionY_ = 0;
 };
 
-// Selects a pen for a scope and selects the previous one again when the scope ends.
-class PenSelection {
-  public:
-    PenSelection(ImageSurface& surface, Pen pen)
-        : surface_(surface), previous_(surface.selectPen(pen)) {}
-    ~PenSelection() { surface_.selectPen(previous_); }
-    PenSelection(const PenSelection&) = delete;
-    PenSelection& operator=(const PenSelection&) = delete;
-
-  private:
-    ImageSurface& surface_;
-    Pen previous_;
-};
-
-// Selects a brush for a scope and selects the previous one again when the scope ends.
-class BrushSelection {
-  public:
-    BrushSelection(ImageSurface& surface, Brush brush)
-        : surface_(surface), previous_(surface.selectBrush(brush)) {}
-    ~BrushSelection() { surface_.selectBrush(previous_); }
-    BrushSelection(const BrushSelection&) = delete;
-    BrushSelection& operator=(const BrushSelection&) = delete;
-
-  private:
-    ImageSurface& surface_;
-    Brush previous_;
-};
-
-// Narrows the clip to a rectangle for a scope and puts the previous clip back when it ends.
-class ClipSelection {
-  public:
-    ClipSelection(ImageSurface& surface, Rect rect) : surface_(surface), previous_(surface.clip_) {
-        surface.intersectClip(rect);
-    }
-    ~ClipSelection() { surface_.clip_ = previous_; }
-    ClipSelection(const ClipSelection&) = delete;
-    ClipSelection& operator=(const ClipSelection&) = delete;
-
-  private:
-    ImageSurface& surface_;
-    Rect previous_;
-};
+// Select a pen, a brush or a narrower clip for a scope; the previous one comes back at its end.
+using PenSelection = Selection<ImageSurface, Pen, &ImageSurface::selectPen>;
+using BrushSelection = Selection<ImageSurface, Brush, &ImageSurface::selectBrush>;
+// The clip is narrowed to its part within the rectangle, and put back exactly as it was.
+using ClipSelection =
+    Selection<ImageSurface, Rect, &ImageSurface::intersectClip, &ImageSurface::selectClip>;
 
 } // namespace tamrek::surfaces

@@ -308,6 +308,11 @@ TEST_F(ImageSurfaceTest, ClipNarrowsEveryOperationAndCanBeRemoved) {
     surface.rectangle(0, 0, 7, 6);
     surface.setPixel(1, 1, Green);
     EXPECT_EQ(surface.pixel(1, 1), model::Black);
+
+    // Selecting a clip takes its part within the image and gives back the one before.
+    EXPECT_EQ(surface.selectClip({-5, 2, 3, 100}), Rect{});
+    EXPECT_EQ(surface.clip(), (Rect{0, 2, 3, 6}));
+    EXPECT_EQ(surface.intersectClip({1, 0, 9, 9}), (Rect{0, 2, 3, 6}));
 }
 
 TEST_F(ImageSurfaceTest, ScopedSelectionsRestoreWhatWasSelected) {
@@ -319,6 +324,11 @@ TEST_F(ImageSurfaceTest, ScopedSelectionsRestoreWhatWasSelected) {
             const PenSelection inner(surface, Pen::none());
             const ClipSelection innerClip(surface, {2, 2, 7, 6});
             EXPECT_EQ(surface.pen(), Pen::none());
+            EXPECT_EQ(surface.clip(), (Rect{2, 2, 3, 3}));
+            {
+                const ClipSelection nothing(surface, {5, 0, 7, 6}); // outside the clip so far
+                EXPECT_TRUE(surface.clip().isEmpty());
+            }
             EXPECT_EQ(surface.clip(), (Rect{2, 2, 3, 3}));
         }
         EXPECT_EQ(surface.pen(), Pen::solid(Green));
