@@ -1,7 +1,8 @@
 #include "bench/bench_registry.h"
 #include "bench/bench_sets.h"
 
-#include "model/dimension.h"
+#include "model/box_counting.h"
+#include "model/map_dimension.h"
 
 #include <benchmark/benchmark.h>
 

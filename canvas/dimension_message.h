@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/dimension.h"
+#include "model/box_counting.h"
+#include "model/map_dimension.h"
 
 #include <string>
 

@@ -1,9 +1,10 @@
 #include "render/render_command.h"
 
 #include "files/safe_save.h"
+#include "model/box_counting.h"
 #include "model/chaos_game.h"
-#include "model/dimension.h"
 #include "model/ifs_file.h"
+#include "model/map_dimension.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
 #include "picture/canvas_picture.h"

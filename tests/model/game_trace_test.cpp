@@ -1,6 +1,6 @@
 #include "model/game_trace.h"
 
-#include "model/dimension.h"
+#include "model/box_counting.h"
 #include "model/model_fixtures.h"
 
 #include <gtest/gtest.h>

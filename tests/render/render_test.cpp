@@ -1,8 +1,8 @@
 // tamrek-render run as a user runs it: a separate process, its exit code, its standard output and
 // error, and the files it leaves.
 
+#include "model/box_counting.h"
 #include "model/chaos_game.h"
-#include "model/dimension.h"
 #include "model/ifs_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
