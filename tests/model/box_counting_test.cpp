@@ -94,6 +94,31 @@ TEST(BoxCounting, NoEstimateWithoutAnExtentOrEnoughPoints) {
     }
 }
 
+TEST(BoxCounting, TheFitNeedsScalesSpanningTwoOctaves) {
+    // n points evenly along a unit segment. The usable scales run from the first box size with
+    // at least 32 boxes, 1/32 (32 boxes), to the last with at most n / 20 boxes. Boxes of 1/128
+    // are 128, so 2560 points reach them: two octaves, a factor 4. With 2540 points the usable
+    // boxes end at 1/(64 * 2^0.75), a quarter octave short: no estimate.
+    struct Case {
+        int points;
+        bool valid;
+    };
+    for (const Case c : {Case{2540, false}, Case{2560, true}}) {
+        SCOPED_TRACE(c.points);
+        std::vector<Point> points;
+        for (int i = 0; i < c.points; ++i) {
+            points.push_back({static_cast<double>(i) / (c.points - 1), 0.0});
+        }
+        const BoxCountingEstimate e = estimateBoxCountingDimension(points);
+        EXPECT_EQ(e.valid, c.valid);
+        if (c.valid) {
+            EXPECT_EQ(e.largestBox, 1.0 / 32);
+            EXPECT_EQ(e.smallestBox, 1.0 / 128);
+            EXPECT_NEAR(e.dimension, 1.0, 0.01);
+        }
+    }
+}
+
 TEST(BoxCounting, NonFinitePointsAreLeftOut) {
     TransformationSet set = testing::sierpinski();
     buildSelectionTable(set);
