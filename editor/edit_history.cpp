@@ -58,6 +58,13 @@ EditHistory::Snapshot EditHistory::snapshot() const {
     return {state_.set.transformations, state_.fileName};
 }
 
+void EditHistory::change(const QString& name, int formula, const std::function<void()>& change,
+                         bool withName) {
+    Snapshot before = snapshot();
+    change();
+    record(name, std::move(before), formula, withName);
+}
+
 void EditHistory::record(const QString& name, Snapshot before, int formula, bool withName) {
     ++state_.changeCount;
     Snapshot after = snapshot();

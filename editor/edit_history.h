@@ -32,11 +32,12 @@ class EditHistory {
 
     void setFormulaShower(FormulaShower shower) { shower_ = std::move(shower); }
 
-    Snapshot snapshot() const;
-    // One change, and one step from before to the set as it is now unless nothing changed (a
-    // press and release without a move is a change all the same). withName: the step gives
-    // back the document name too (a load, a clear).
-    void record(const QString& name, Snapshot before, int formula, bool withName = false);
+    // One change of the set, made by change(), and one step from the set before it to the set
+    // after it unless nothing changed (a press and release without a move is a change all the
+    // same). formula: the map to show when the step is undone or redone. withName: the step
+    // gives back the document name too (a load, a clear).
+    void change(const QString& name, int formula, const std::function<void()>& change,
+                bool withName = false);
     // What the set is now counts as saved: no change since. inFile: a save or a load, whose
     // maps and name an undo or a redo can come back to also past a clear.
     void markSaved(bool inFile = true);
@@ -56,13 +57,15 @@ class EditHistory {
 
   private:
     friend class SetStep;
+    Snapshot snapshot() const;
+    void record(const QString& name, Snapshot before, int formula, bool withName);
     void restore(const Snapshot& snapshot, bool withName, int formula);
     void countMove();
 
     EditorState& state_;
     FormulaShower shower_;
     QUndoStack stack_;
-    Snapshot saved_;              // as the set last counted as saved (a save, a load, a clear)
+    Snapshot saved_;               // as the set last counted as saved (a save, a load, a clear)
     std::optional<Snapshot> file_; // as it was last saved or loaded
 };
 

@@ -189,16 +189,16 @@ void EditorCommands::clear() {
     if (!offerSave()) {
         return;
     }
-    EditHistory::Snapshot before = history_.snapshot();
-    state_.set.reset();
-    state_.fileName.clear();
-    finishReplacement(messages::ClearStepText, std::move(before), false);
+    replaceSet(messages::ClearStepText, false, [this] {
+        state_.set.reset();
+        state_.fileName.clear();
+    });
 }
 
-void EditorCommands::finishReplacement(const char* stepName, EditHistory::Snapshot before,
-                                       bool fromFile) {
+void EditorCommands::replaceSet(const char* stepName, bool fromFile,
+                                const std::function<void()>& replacement) {
+    history_.change(QString::fromUtf8(stepName), 0, replacement, true);
     host_.selectFirstFormula();
-    history_.record(QString::fromUtf8(stepName), std::move(before), 0, true);
     history_.markSaved(fromFile);
 }
 
@@ -232,26 +232,28 @@ void EditorCommands::readFile(const QString& path, const QString& name, const QS
         return;
     }
     Prompter& prompter = Prompter::current();
-    EditHistory::Snapshot before = history_.snapshot();
-    state_.fileName = name;
+    replaceSet(messages::LoadStepText, true, [&] {
+        state_.fileName = name;
 
-    const std::optional<QByteArray> bytes = readDataFile(path);
-    if (!bytes) {
-        prompter.showMessage(host_.dialogOwner(), cannotReadMessage(shownPath), MessageIcon::Error);
-    } else {
-        std::istringstream text(
-            std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        const int read = model::readTransformationFile(state_.set, text);
-        if (read < 0) {
-            prompter.showMessage(host_.dialogOwner(), QString::fromUtf8(messages::LoadFormatError),
+        const std::optional<QByteArray> bytes = readDataFile(path);
+        if (!bytes) {
+            prompter.showMessage(host_.dialogOwner(), cannotReadMessage(shownPath),
                                  MessageIcon::Error);
         } else {
-            prompter.showMessage(host_.dialogOwner(),
-                                 QString::asprintf(messages::LoadDoneFormat, read),
-                                 MessageIcon::Information);
+            std::istringstream text(
+                std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+            const int read = model::readTransformationFile(state_.set, text);
+            if (read < 0) {
+                prompter.showMessage(host_.dialogOwner(),
+                                     QString::fromUtf8(messages::LoadFormatError),
+                                     MessageIcon::Error);
+            } else {
+                prompter.showMessage(host_.dialogOwner(),
+                                     QString::asprintf(messages::LoadDoneFormat, read),
+                                     MessageIcon::Information);
+            }
         }
-    }
-    finishReplacement(messages::LoadStepText, std::move(before), true);
+    });
 }
 
 void EditorCommands::readIfsFile(const QString& path, const QString& name,
@@ -309,10 +311,11 @@ void EditorCommands::readIfsFile(const QString& path, const QString& name,
         initial = static_cast<int>(chosen);
     }
     const model::IfsEntry& entry = entries[chosen];
-    EditHistory::Snapshot before = history_.snapshot();
-    const int read = model::loadIfsEntry(state_.set, entry);
-    state_.fileName = entryDocumentName(entry, name);
-    finishReplacement(messages::LoadStepText, std::move(before), true);
+    int read = 0;
+    replaceSet(messages::LoadStepText, true, [&] {
+        read = model::loadIfsEntry(state_.set, entry);
+        state_.fileName = entryDocumentName(entry, name);
+    });
     QString text = QString::asprintf(messages::LoadDoneFormat, read);
     if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
         text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);

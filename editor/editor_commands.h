@@ -69,9 +69,9 @@ class EditorCommands {
     // when the file or the entry cannot be read.
     void readIfsFile(const QString& path, const QString& name, const QString& shownPath);
     void startRun();
-    // After a clear or a load replaced the maps and the name: formula 1 shown, one step that
-    // gives back both, and the new set counts as saved (and, fromFile, as loaded).
-    void finishReplacement(const char* stepName, EditHistory::Snapshot before, bool fromFile);
+    // A clear or a load: replacement gives the maps and the name, as one step that gives back
+    // both; then formula 1 is shown, and the new set counts as saved (and, fromFile, as loaded).
+    void replaceSet(const char* stepName, bool fromFile, const std::function<void()>& replacement);
 
     EditorState& state_;
     EditHistory& history_;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tamrek::editor {
 
@@ -353,14 +354,12 @@ void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformat
     if (value == t.*coefficient || edit->text() == realFieldText(t.*coefficient)) {
         return; // the text stays as typed
     }
-    EditHistory::Snapshot before = history_.snapshot();
-    t.*coefficient = value;
+    history_.change(mapStepName(messages::CoefficientStepFormat), state_.currentFormula,
+                    [&] { t.*coefficient = value; });
     showFieldText(edit, realFieldText(value));
     if (t.enabled != 0) {
         repaintGraphics(true);
     }
-    history_.record(mapStepName(messages::CoefficientStepFormat), std::move(before),
-                    state_.currentFormula);
 }
 
 // The start point and the point range are judged by the run alone and count no change.
@@ -375,26 +374,24 @@ void FormulaEditor::commitPointNumber(QLineEdit* edit, int& value) {
 }
 
 void FormulaEditor::enabledClicked() {
-    EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
-    t.enabled = 1 - t.enabled;
+    history_.change(mapStepName(messages::EnabledStepFormat), state_.currentFormula,
+                    [&] { t.enabled = 1 - t.enabled; });
     repaintGraphics(true);
-    history_.record(mapStepName(messages::EnabledStepFormat), std::move(before),
-                    state_.currentFormula);
 }
 
 void FormulaEditor::pressSwatch() {
-    EditHistory::Snapshot before = history_.snapshot();
     model::Transformation& t = currentTransformation();
-    if (swatch_.chooseColor(this, t.color) == 0) {
+    model::Color color = t.color;
+    if (swatch_.chooseColor(this, color) == 0) {
         return;
     }
+    history_.change(mapStepName(messages::ColorStepFormat), state_.currentFormula,
+                    [&] { t.color = color; });
     swatch_.paint(*graphics_, t.color);
     if (swatchView_ != nullptr) {
         swatchView_->repaint();
     }
-    history_.record(mapStepName(messages::ColorStepFormat), std::move(before),
-                    state_.currentFormula);
 }
 
 void FormulaEditor::mousePressEvent(QMouseEvent* event) {
@@ -410,7 +407,7 @@ void FormulaEditor::mousePressEvent(QMouseEvent* event) {
     // A hit starts a drag. Qt keeps the mouse with this window until the button is released,
     // so moves and the release arrive from anywhere, outside the window too.
     if (preview_.press(state_.currentFormula, at.x(), at.y())) {
-        dragBefore_ = history_.snapshot();
+        dragStart_ = currentTransformation();
     }
 }
 
@@ -423,9 +420,12 @@ void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
 
 void FormulaEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && preview_.endDrag()) {
-        // One change per drag, also without a move.
-        history_.record(mapStepName(messages::DragStepFormat), std::move(dragBefore_),
-                        state_.currentFormula);
+        // The map followed the mouse for the preview; as a change, one per drag and also
+        // without a move, it goes from the map at the press to the map at the release.
+        model::Transformation& t = currentTransformation();
+        const model::Transformation dragged = std::exchange(t, dragStart_);
+        history_.change(mapStepName(messages::DragStepFormat), state_.currentFormula,
+                        [&] { t = dragged; });
     }
 }
 

@@ -115,7 +115,7 @@ class FormulaEditor : public QDialog, private EditorHost {
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     EditHistory history_;
-    EditHistory::Snapshot dragBefore_; // the set at the press of the drag going on
+    model::Transformation dragStart_; // the current map at the press of the drag going on
     EditorCommands commands_;
 };
 
