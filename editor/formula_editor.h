@@ -19,6 +19,10 @@ namespace Ui {
 class FormulaEditor;
 }
 
+namespace tamrek::test {
+struct FormulaEditorAccess;
+}
+
 namespace tamrek::editor {
 
 class SurfaceView;
@@ -34,19 +38,8 @@ class FormulaEditor : public QDialog, private EditorHost {
     explicit FormulaEditor(int colorFeatures, QWidget* parent = nullptr);
     ~FormulaEditor() override;
 
-    EditorState& state() { return state_; }
-    const EditorState& state() const { return state_; }
-    model::TransformationSet& set() { return state_.set; }
     int changeCount() const { return state_.changeCount; }
-    int currentFormula() const { return state_.currentFormula; }
-
-    PreviewEditor& preview() { return preview_; }
-    const ColorSwatch& swatch() const { return swatch_; }
     EditorCommands& commands() { return commands_; }
-
-    // What the preview and the swatch show, in the window's client pixels: the image that the
-    // drawing goes to and that the window paints from.
-    const surfaces::ImageSurface& graphics() const { return *graphics_; }
 
     // Makes map index (0..7) current and shows its numbers, its enabled box and the pictures.
     // full false only after a drag step: the preview then draws over its last picture.
@@ -77,6 +70,8 @@ class FormulaEditor : public QDialog, private EditorHost {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    friend struct test::FormulaEditorAccess; // what the tests read besides the controls
+
     QWidget* dialogOwner() override { return this; }
     void closeEditor() override { accept(); }
 
@@ -107,6 +102,8 @@ class FormulaEditor : public QDialog, private EditorHost {
     EditorState state_;
     PreviewEditor preview_;
     ColorSwatch swatch_;
+    // What the preview and the swatch show, in the window's client pixels: the image that the
+    // drawing goes to and that the window paints from.
     std::unique_ptr<surfaces::ImageSurface> graphics_;
     SurfaceView* previewView_ = nullptr;
     SurfaceView* swatchView_ = nullptr;

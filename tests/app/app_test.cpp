@@ -6,6 +6,7 @@
 #include "editor/example_folder.h"
 #include "editor/formula_editor.h"
 #include "resources/messages.h"
+#include "support/formula_editor_access.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
@@ -34,6 +35,11 @@
 
 namespace tamrek::app {
 namespace {
+
+// What the main window's controls stand for.
+editor::EditorState& stateOf(editor::FormulaEditor& editor) {
+    return test::FormulaEditorAccess::state(editor);
+}
 
 TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
     struct Case {
@@ -272,20 +278,20 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
     ASSERT_FALSE(editor.actions().isEmpty());
     EXPECT_EQ(aboutBoxShownOver(editor, [&] { editor.actions().last()->trigger(); }), expected);
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(editor.changeCount(), 0);
+    EXPECT_EQ(stateOf(editor).changeCount, 0);
 }
 
 // Everything the main window holds of a loaded file: each map, the name, the counter, the view.
 QString editorState(editor::FormulaEditor& editor) {
     QString text;
-    for (const model::Transformation& t : editor.set().transformations) {
+    for (const model::Transformation& t : stateOf(editor).set.transformations) {
         text += QString::asprintf("%d %06x %g %g %g %g %g %g\n", t.enabled, t.color, t.a, t.b, t.c,
                                   t.d, t.e, t.f);
     }
     return text + QString("%1 %2 %3 %4")
-                      .arg(editor.state().fileName)
-                      .arg(editor.changeCount())
-                      .arg(editor.currentFormula())
+                      .arg(stateOf(editor).fileName)
+                      .arg(stateOf(editor).changeCount)
+                      .arg(stateOf(editor).currentFormula)
                       .arg(editor.findChild<QLineEdit*>("coefficientA")->text());
 }
 
@@ -344,7 +350,7 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
     processPostedEvents();
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{QString::fromUtf8("3 個の変換式を読み込みました。")});
-    EXPECT_EQ(editor.state().fileName, "sierpinski_triangle.tmk");
+    EXPECT_EQ(stateOf(editor).fileName, "sierpinski_triangle.tmk");
 
     // A file that cannot be read is named as it was given.
     prompter.clearRecords();
@@ -380,7 +386,7 @@ TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
     auto* field = editor.findChild<QLineEdit*>("coefficientA");
     ASSERT_TRUE(field);
     const QString fieldText = field->text();
-    editor.state().changeCount = 1;
+    stateOf(editor).changeCount = 1;
 
     const QUrl fern = QUrl::fromLocalFile(TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk");
     // Refused: several files, or one that is not local; nothing is read.
@@ -396,9 +402,9 @@ TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
     EXPECT_EQ(prompter.messageTexts(),
               (QStringList{QString::fromUtf8(messages::ChangePrompt),
                            QString::fromUtf8("4 個の変換式を読み込みました。")}));
-    EXPECT_EQ(editor.set().enabledCount(), 4);
-    EXPECT_EQ(editor.state().fileName, "barnsley_fern.tmk");
-    EXPECT_EQ(editor.changeCount(), 0);
+    EXPECT_EQ(stateOf(editor).set.enabledCount(), 4);
+    EXPECT_EQ(stateOf(editor).fileName, "barnsley_fern.tmk");
+    EXPECT_EQ(stateOf(editor).changeCount, 0);
     EXPECT_NE(field->text(), fieldText + fern.toString());
 }
 

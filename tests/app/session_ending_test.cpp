@@ -3,6 +3,7 @@
 #include "editor/formula_editor.h"
 #include "model/transformation_file.h"
 #include "resources/messages.h"
+#include "support/formula_editor_access.h"
 #include "support/scripted_prompter.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@
 
 namespace tamrek::app {
 namespace {
+
+// What the main window's controls stand for.
+editor::EditorState& stateOf(editor::FormulaEditor& editor) {
+    return test::FormulaEditorAccess::state(editor);
+}
 
 const QString Fern = QStringLiteral(TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk");
 
@@ -118,13 +124,13 @@ TEST_F(SessionEndingTest, UnsavedEditsAreKeptAndGivenBackAtTheNextStart) {
               (QStringList{QString::fromUtf8(messages::KeptSetOfferFormat)
                                .arg(QStringLiteral("barnsley_fern.tmk")),
                            QString::asprintf(messages::LoadDoneFormat, 4)}));
-    EXPECT_EQ(next.set().transformations[0].a, 0.25);
-    EXPECT_EQ(next.set().enabledCount(), 4);
-    EXPECT_EQ(next.state().fileName, QStringLiteral("barnsley_fern.tmk"));
-    EXPECT_GT(next.changeCount(), 0);
+    EXPECT_EQ(stateOf(next).set.transformations[0].a, 0.25);
+    EXPECT_EQ(stateOf(next).set.enabledCount(), 4);
+    EXPECT_EQ(stateOf(next).fileName, QStringLiteral("barnsley_fern.tmk"));
+    EXPECT_GT(stateOf(next).changeCount, 0);
     next.undo();
     next.redo();
-    EXPECT_GT(next.changeCount(), 0) << "no way back to a set that counts as saved";
+    EXPECT_GT(stateOf(next).changeCount, 0) << "no way back to a set that counts as saved";
     EXPECT_FALSE(findKeptSet());
     EXPECT_TRUE(keptFolders().isEmpty());
 }
@@ -148,8 +154,8 @@ TEST_F(SessionEndingTest, ADeclinedKeptSetGoesAndTheSetStaysAsItWas) {
     processPostedEvents();
     EXPECT_EQ(prompter_.messageTexts(),
               QStringList{QString::fromUtf8(messages::KeptSetOfferFormat).arg("half.tmk")});
-    EXPECT_EQ(editor.set().enabledCount(), 0);
-    EXPECT_EQ(editor.changeCount(), 0);
+    EXPECT_EQ(stateOf(editor).set.enabledCount(), 0);
+    EXPECT_EQ(stateOf(editor).changeCount, 0);
     EXPECT_TRUE(keptFolders().isEmpty());
 }
 

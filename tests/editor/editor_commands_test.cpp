@@ -52,11 +52,11 @@ class CommandsTest : public EditorTest {
             map(i).d = 0.5;
             map(i).e = 0.125 * i;
         }
-        editor->showFormula(editor->currentFormula(), true);
+        editor->showFormula(currentFormula(), true);
     }
     void setRange(int first, int last) {
-        editor->state().firstPoint = first;
-        editor->state().lastPoint = last;
+        state().firstPoint = first;
+        state().lastPoint = last;
     }
     // A change as the user makes one: the enabled box.
     void makeAChange() {
@@ -100,19 +100,19 @@ TEST_F(CommandsTest, RunChecksItsValuesInOrderAndWarnsAboutTheFirstFailure) {
             EXPECT_EQ(runs[0].lastPoint, c.last);
         }
     }
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(CommandsTest, ARunHandsTheCanvasTheSetTheValuesAndTheBoundsOfItsPoints) {
     enableMaps({0, 1});
-    editor->state().startX = 0.25;
-    editor->state().startY = -0.5;
+    state().startX = 0.25;
+    state().startY = -0.5;
     setRange(10, 2000);
     click("unitFrameCheck");
     click("runButton");
     ASSERT_EQ(runs.size(), 1u);
     const canvas::RunParameters& run = runs[0];
-    EXPECT_EQ(run.transformationSet, &editor->set());
+    EXPECT_EQ(run.transformationSet, &set());
     EXPECT_EQ(run.startX, 0.25);
     EXPECT_EQ(run.startY, -0.5);
     EXPECT_EQ(run.firstPoint, 10);
@@ -120,8 +120,8 @@ TEST_F(CommandsTest, ARunHandsTheCanvasTheSetTheValuesAndTheBoundsOfItsPoints) {
     EXPECT_EQ(run.unitFrame, 1);
     EXPECT_EQ(run.colorFeatures, 0);
     EXPECT_EQ(run.documentName, "Tamrep_No_Name_1");
-    EXPECT_GT(editor->set().tableCount, 0); // the table the pass draws from
-    const model::Bounds expected = model::computeBounds(editor->set(), 10, 2000, 1, 0.25, -0.5);
+    EXPECT_GT(set().tableCount, 0); // the table the pass draws from
+    const model::Bounds expected = model::computeBounds(set(), 10, 2000, 1, 0.25, -0.5);
     EXPECT_EQ(run.bounds.minX, expected.minX);
     EXPECT_EQ(run.bounds.minY, expected.minY);
     EXPECT_EQ(run.bounds.maxX, expected.maxX);
@@ -129,7 +129,7 @@ TEST_F(CommandsTest, ARunHandsTheCanvasTheSetTheValuesAndTheBoundsOfItsPoints) {
     EXPECT_LE(run.bounds.minX, 0.0); // the unit frame is inside
     EXPECT_GE(run.bounds.maxY, 1.0);
     EXPECT_EQ(prompter.waitCursorCount(), 1);
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(CommandsTest, UnnamedRunsAreNumberedForTheWholeRun) {
@@ -152,29 +152,29 @@ TEST_F(CommandsTest, UnnamedRunsAreNumberedForTheWholeRun) {
 TEST_F(CommandsTest, ClearResetsTheMapsAndKeepsTheRunValues) {
     enableMaps({0, 3});
     makeAChange();
-    editor->state().startX = 2.0;
+    state().startX = 2.0;
     setRange(3, 300);
     click("unitFrameCheck");
     map(3).color = 0x00123456;
-    editor->set().backgroundColor = 0x00FF00FF;
+    set().backgroundColor = 0x00FF00FF;
     click("formula4Radio");
 
     prompter.queueAnswer(MessageAnswer::No);
     click("clearButton");
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
     EXPECT_EQ(prompter.messages()[0].icon, MessageIcon::Question);
-    EXPECT_EQ(editor->set().enabledCount(), 0);
+    EXPECT_EQ(set().enabledCount(), 0);
     EXPECT_EQ(map(3).color, model::White);
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     EXPECT_TRUE(button("formula1Radio")->isChecked());
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_TRUE(editor->state().fileName.isEmpty());
-    EXPECT_EQ(editor->state().startX, 2.0);
-    EXPECT_EQ(editor->state().firstPoint, 3);
-    EXPECT_EQ(editor->state().lastPoint, 300);
-    EXPECT_EQ(editor->state().unitFrame, 1);
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_TRUE(state().fileName.isEmpty());
+    EXPECT_EQ(state().startX, 2.0);
+    EXPECT_EQ(state().firstPoint, 3);
+    EXPECT_EQ(state().lastPoint, 300);
+    EXPECT_EQ(state().unitFrame, 1);
     EXPECT_TRUE(check("unitFrameCheck")->isChecked());
-    EXPECT_EQ(editor->set().backgroundColor, 0x00FF00FFu);
+    EXPECT_EQ(set().backgroundColor, 0x00FF00FFu);
 
     prompter.clearRecords();
     click("runButton");
@@ -204,7 +204,7 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
     EXPECT_EQ(request.defaultExtension, ".tmk");
     EXPECT_TRUE(request.initialName.isEmpty());
 
-    EXPECT_EQ(editor->set().enabledCount(), 3);
+    EXPECT_EQ(set().enabledCount(), 3);
     EXPECT_EQ(map(0).color, 0x000000FFu);
     EXPECT_EQ(map(1).e, 0.5);
     EXPECT_EQ(map(2).color, 0x00FF0000u);
@@ -213,12 +213,12 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
         EXPECT_EQ(map(i).enabled, 0);
         EXPECT_EQ(map(i).e, 0.0);
     }
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     EXPECT_TRUE(button("formula1Radio")->isChecked());
     EXPECT_EQ(field("coefficientA")->text(), "0.500000");
     EXPECT_TRUE(check("enabledCheck")->isChecked());
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->state().fileName, "three.tmk");
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(state().fileName, "three.tmk");
 
     // The next chooser starts from the name.
     prompter.queueFileCancel();
@@ -250,11 +250,11 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     click("loadButton");
     EXPECT_EQ(prompter.messageTexts().last(), text(messages::LoadFormatError));
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
-    EXPECT_EQ(editor->set().enabledCount(), 0);
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(set().enabledCount(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     EXPECT_EQ(field("coefficientA")->text(), "1.000000");
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->state().fileName, "broken.tmk");
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(state().fileName, "broken.tmk");
 
     // A file that cannot be opened leaves the set as it was.
     enableMaps({4});
@@ -263,18 +263,18 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     prompter.queueFile("missing.tmk");
     click("loadButton");
     EXPECT_EQ(prompter.messageTexts().last(), text(messages::LoadCannotOpen));
-    EXPECT_EQ(editor->set().enabledCount(), 1);
+    EXPECT_EQ(set().enabledCount(), 1);
     EXPECT_EQ(map(4).enabled, 1);
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->state().fileName, "missing.tmk");
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(state().fileName, "missing.tmk");
 
     // A cancelled chooser changes nothing.
     makeAChange();
     prompter.queueAnswer(MessageAnswer::No);
     prompter.queueFileCancel();
     click("loadButton");
-    EXPECT_EQ(editor->changeCount(), 2);
-    EXPECT_EQ(editor->state().fileName, "missing.tmk");
+    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(state().fileName, "missing.tmk");
 }
 
 // A named pipe would block the window until a writer comes and goes; a device may never end.
@@ -303,7 +303,7 @@ TEST_F(CommandsTest, LoadRefusesWhatIsNotARegularFile) {
         prompter.queueFile(name);
         click("loadButton");
         EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::LoadCannotOpen)});
-        EXPECT_EQ(editor->set().enabledCount(), 1);
+        EXPECT_EQ(set().enabledCount(), 1);
     }
     done = true;
     unblock.join();
@@ -322,10 +322,10 @@ TEST_F(CommandsTest, SaveShowsTheNoticeWritesTheEnabledMapsAndCountsAsSaved) {
     EXPECT_EQ(request.filter, text(messages::DataFileFilter));
     EXPECT_EQ(request.defaultExtension, ".tmk");
     const QString path = QDir(prompter.folder()).absoluteFilePath("pair.tmk");
-    EXPECT_EQ(fileBytes(path), writtenBy(editor->set()));
+    EXPECT_EQ(fileBytes(path), writtenBy(set()));
     EXPECT_TRUE(fileBytes(path).startsWith("Tamrek:1.0\r\n2\r\n"));
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->state().fileName, "pair.tmk");
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(state().fileName, "pair.tmk");
 
     // The notice comes every time, also with every map enabled; a cancel keeps everything.
     enableMaps({0, 1, 2, 3, 4, 5, 6, 7});
@@ -335,7 +335,7 @@ TEST_F(CommandsTest, SaveShowsTheNoticeWritesTheEnabledMapsAndCountsAsSaved) {
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::SaveNotice)});
     EXPECT_EQ(prompter.fileRequests().at(0).initialName, "pair.tmk");
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 }
 
 TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
@@ -352,22 +352,22 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
     EXPECT_TRUE(lines[1].startsWith("taken.tmk: ") && lines[1].size() > 11)
         << lines[1].toStdString();
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
-    EXPECT_EQ(editor->changeCount(), 2);
-    EXPECT_EQ(editor->state().fileName, "taken.tmk");
+    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(state().fileName, "taken.tmk");
 
     prompter.queueFile("no such folder/set.tmk");
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts().last(),
               text(messages::SaveCannotOpen) + "\nset.tmk: No such file or directory");
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 
     // Saving over a file replaces it whole.
     prompter.setFolder(folder);
     const QString old = writeFile("old.tmk", QByteArray(5000, 'x'));
     prompter.queueFile("old.tmk");
     click("saveButton");
-    EXPECT_EQ(fileBytes(old), writtenBy(editor->set()));
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(fileBytes(old), writtenBy(set()));
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
@@ -388,7 +388,7 @@ TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
                            text(messages::SaveCannotOpen) + "\nold.tmk: " + FullFolder::Reason}));
     EXPECT_EQ(disk.contents("old.tmk"), old);
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 }
 
 TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand) {
@@ -408,9 +408,9 @@ TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand
                                                         text("2 個の変換式を保存しました。")}));
         ASSERT_EQ(prompter.fileRequests().size(), 1u); // no open chooser after it
         EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Save);
-        EXPECT_EQ(editor->set().enabledCount(), 2); // not cleared
-        EXPECT_TRUE(editor->isVisible());           // not closed
-        EXPECT_EQ(editor->changeCount(), 0);
+        EXPECT_EQ(set().enabledCount(), 2); // not cleared
+        EXPECT_TRUE(editor->isVisible());   // not closed
+        EXPECT_EQ(changeCount(), 0);
     }
     // A cancelled save after Yes keeps the changes, so the next command asks again.
     makeAChange();
@@ -418,7 +418,7 @@ TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand
     prompter.queueFileCancel();
     click("exitButton");
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
     prompter.queueAnswer(MessageAnswer::No);
     click("exitButton");
     EXPECT_FALSE(editor->isVisible());

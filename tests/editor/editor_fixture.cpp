@@ -14,21 +14,23 @@
 namespace tamrek::test {
 
 QImage shownPreview(editor::FormulaEditor& editor) {
-    const surfaces::Rect r = editor.preview().rect();
-    return editor.graphics().image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
+    const surfaces::Rect r = FormulaEditorAccess::preview(editor).rect();
+    return FormulaEditorAccess::graphics(editor).image().copy(r.left + 1, r.top + 1, r.width() - 2,
+                                                              r.height() - 2);
 }
 
 QImage freshPreview(editor::FormulaEditor& editor, int formula) {
-    surfaces::ImageSurface surface(editor.graphics().width(), editor.graphics().height());
-    editor::PreviewEditor preview(editor.set());
-    preview.place(editor.preview().rect());
+    const surfaces::ImageSurface& graphics = FormulaEditorAccess::graphics(editor);
+    const surfaces::Rect r = FormulaEditorAccess::preview(editor).rect();
+    surfaces::ImageSurface surface(graphics.width(), graphics.height());
+    editor::PreviewEditor preview(FormulaEditorAccess::state(editor).set);
+    preview.place(r);
     preview.draw(surface, formula, true);
-    const surfaces::Rect r = editor.preview().rect();
     return surface.image().copy(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2);
 }
 
 QImage freshPreview(editor::FormulaEditor& editor) {
-    return freshPreview(editor, editor.currentFormula());
+    return freshPreview(editor, FormulaEditorAccess::state(editor).currentFormula);
 }
 
 EditorTest::EditorTest(int colorFeatures)

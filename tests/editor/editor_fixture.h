@@ -3,6 +3,7 @@
 #include "canvas/run_parameters.h"
 #include "editor/formula_editor.h"
 #include "editor/preview_editor.h"
+#include "support/formula_editor_access.h"
 #include "support/scripted_prompter.h"
 
 #include <QByteArray>
@@ -73,7 +74,18 @@ class EditorTest : public ::testing::Test {
     void release(QPoint at);
     void clickAt(QPoint at);
 
-    model::Transformation& map(int i) { return editor->set().transformations[i]; }
+    // What the controls stand for, and what the window draws.
+    editor::EditorState& state() { return FormulaEditorAccess::state(*editor); }
+    model::TransformationSet& set() { return state().set; }
+    model::Transformation& map(int i) { return set().transformations[i]; }
+    int currentFormula() { return state().currentFormula; }
+    int changeCount() { return state().changeCount; }
+    editor::PreviewEditor& preview() { return FormulaEditorAccess::preview(*editor); }
+    const editor::ColorSwatch& swatch() const { return FormulaEditorAccess::swatch(*editor); }
+    const surfaces::ImageSurface& graphics() const {
+        return FormulaEditorAccess::graphics(*editor);
+    }
+
     // A file in the prompter's folder with the given text.
     QString writeFile(const QString& name, const QByteArray& bytes);
     // What a file holds: a relative name lies in the prompter's folder.

@@ -95,20 +95,19 @@ TEST_F(EditorTest, StartsWithMapOneShownTheUnitSquareAndNothingToSave) {
         << "the enabled box shows its whole text";
     EXPECT_FALSE(check("unitFrameCheck")->isChecked());
     EXPECT_EQ(editor->focusWidget(), check("enabledCheck"));
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->set().enabledCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(set().enabledCount(), 0);
 
     // The preview lies inside control 1033, with the world window's bottom from its shape.
     const surfaces::Rect frame =
         platform::clientRectInWindow(*platform::findControl(*editor, 1033));
-    EXPECT_EQ(editor->preview().rect(), frame);
-    EXPECT_FLOAT_EQ(editor->preview().y0(),
-                    static_cast<float>(2.6 - 4.0 * frame.height() / frame.width()));
-    const auto corner = editor->preview().toDevice(0.0, 0.0);
-    const auto middle = editor->preview().toDevice(0.5, 0.5);
-    EXPECT_EQ(editor->graphics().pixel(corner->x, corner->y), Yellow);
-    EXPECT_EQ(editor->graphics().pixel(middle->x, middle->y), White);
-    EXPECT_FALSE(editor->preview().handles().has_value());
+    EXPECT_EQ(preview().rect(), frame);
+    EXPECT_FLOAT_EQ(preview().y0(), static_cast<float>(2.6 - 4.0 * frame.height() / frame.width()));
+    const auto corner = preview().toDevice(0.0, 0.0);
+    const auto middle = preview().toDevice(0.5, 0.5);
+    EXPECT_EQ(graphics().pixel(corner->x, corner->y), Yellow);
+    EXPECT_EQ(graphics().pixel(middle->x, middle->y), White);
+    EXPECT_FALSE(preview().handles().has_value());
 }
 
 TEST_F(EditorTest, TheWidestNumbersTheProgramWritesShowWhole) {
@@ -186,44 +185,44 @@ TEST_F(EditorTest, ACoefficientIsCommittedWhenItsFieldLosesTheFocus) {
         SCOPED_TRACE(c.typed.toStdString());
         map(0).*c.coefficient = c.before;
         editor->showFormula(0, true);
-        const int before = editor->changeCount();
+        const int before = changeCount();
         commit(c.field, c.typed);
         EXPECT_EQ(map(0).*c.coefficient, c.value);
         EXPECT_EQ(field(c.field)->text(), c.shown);
-        EXPECT_EQ(editor->changeCount() - before, c.counted);
+        EXPECT_EQ(changeCount() - before, c.counted);
     }
 }
 
 TEST_F(EditorTest, EditsOfADisabledMapCountWithoutRedrawingAndTheEnabledBoxAlwaysCounts) {
-    const QImage before = editor->graphics().image().copy();
+    const QImage before = graphics().image().copy();
     commit("coefficientA", "0.5");
     EXPECT_EQ(map(0).a, 0.5);
-    EXPECT_EQ(editor->changeCount(), 1);
-    EXPECT_EQ(editor->graphics().image(), before);
+    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(graphics().image(), before);
 
     click("enabledCheck");
     EXPECT_EQ(map(0).enabled, 1);
-    EXPECT_EQ(editor->changeCount(), 2);
-    const auto handles = editor->preview().handles();
+    EXPECT_EQ(changeCount(), 2);
+    const auto handles = preview().handles();
     ASSERT_TRUE(handles.has_value());
-    EXPECT_EQ((*handles)[1], *editor->preview().toDevice(0.5, 0.0));
-    EXPECT_NE(editor->graphics().image(), before);
+    EXPECT_EQ((*handles)[1], *preview().toDevice(0.5, 0.0));
+    EXPECT_NE(graphics().image(), before);
 
     commit("coefficientB", "0.25"); // enabled now: redrawn
-    EXPECT_EQ(editor->preview().handles()->at(2), *editor->preview().toDevice(0.25, 1.0));
-    EXPECT_EQ(editor->changeCount(), 3);
+    EXPECT_EQ(preview().handles()->at(2), *preview().toDevice(0.25, 1.0));
+    EXPECT_EQ(changeCount(), 3);
 
     click("enabledCheck");
     click("enabledCheck");
     EXPECT_EQ(map(0).enabled, 1);
-    EXPECT_EQ(editor->changeCount(), 5);
+    EXPECT_EQ(changeCount(), 5);
 }
 
 TEST_F(EditorTest, ChoosingAFormulaShowsItsNumbersAndPictureAndCountsNothing) {
     map(2) = model::Transformation{0.5, -0.25, 0.125, 2, 3, -4};
     map(2).enabled = 1;
     click("formula3Radio");
-    EXPECT_EQ(editor->currentFormula(), 2);
+    EXPECT_EQ(currentFormula(), 2);
     EXPECT_EQ(field("coefficientA")->text(), "0.500000");
     EXPECT_EQ(field("coefficientB")->text(), "-0.250000");
     EXPECT_EQ(field("coefficientC")->text(), "0.125000");
@@ -233,14 +232,14 @@ TEST_F(EditorTest, ChoosingAFormulaShowsItsNumbersAndPictureAndCountsNothing) {
     EXPECT_TRUE(check("enabledCheck")->isChecked());
     EXPECT_TRUE(button("formula3Radio")->isChecked());
     EXPECT_FALSE(button("formula1Radio")->isChecked());
-    EXPECT_EQ(editor->preview().handles()->at(0), *editor->preview().toDevice(3, -4));
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(preview().handles()->at(0), *preview().toDevice(3, -4));
+    EXPECT_EQ(changeCount(), 0);
 
     click("formula8Radio");
-    EXPECT_EQ(editor->currentFormula(), 7);
+    EXPECT_EQ(currentFormula(), 7);
     EXPECT_FALSE(check("enabledCheck")->isChecked());
     EXPECT_EQ(field("coefficientA")->text(), "1.000000");
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
@@ -263,14 +262,14 @@ TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
         commit(c.field, c.typed);
         EXPECT_EQ(field(c.field)->text(), c.shown);
     }
-    const editor::EditorState& state = editor->state();
-    EXPECT_EQ(state.startX, 1.5);
-    EXPECT_EQ(state.startY, -2.0);
-    EXPECT_EQ(state.firstPoint, 7);
-    EXPECT_EQ(state.lastPoint, INT_MAX);
+    const editor::EditorState& values = state();
+    EXPECT_EQ(values.startX, 1.5);
+    EXPECT_EQ(values.startY, -2.0);
+    EXPECT_EQ(values.firstPoint, 7);
+    EXPECT_EQ(values.lastPoint, INT_MAX);
     click("unitFrameCheck");
-    EXPECT_EQ(state.unitFrame, 1);
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(values.unitFrame, 1);
+    EXPECT_EQ(changeCount(), 0);
 
     click("exitButton"); // nothing to save: no question
     EXPECT_FALSE(editor->isVisible());
@@ -279,9 +278,9 @@ TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
 
 TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
     click("enabledCheck"); // the identity, over the unit square
-    ASSERT_EQ(editor->changeCount(), 1);
-    const auto handles = *editor->preview().handles();
-    const surfaces::Rect r = editor->preview().rect();
+    ASSERT_EQ(changeCount(), 1);
+    const auto handles = *preview().handles();
+    const surfaces::Rect r = preview().rect();
     const double width = r.width();
 
     press(point(handles[1]));
@@ -291,13 +290,13 @@ TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
     EXPECT_EQ(field("coefficientA")->text(), editor::realFieldText(map(0).a));
     EXPECT_EQ(field("coefficientC")->text(), editor::realFieldText(map(0).c));
     EXPECT_EQ(shownPreview(*editor), freshPreview(*editor));
-    EXPECT_EQ(editor->changeCount(), 1); // counted at the release
+    EXPECT_EQ(changeCount(), 1); // counted at the release
 
     // The mouse stays with the window outside it, and the drag goes on there.
     moveTo({-40, -30});
     EXPECT_DOUBLE_EQ(map(0).a, (-40.0 - handles[0].x) / width * 4.0);
     release({-40, -30});
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
     EXPECT_EQ(map(0).b, 0.0);
     EXPECT_EQ(map(0).d, 1.0);
 
@@ -307,23 +306,23 @@ TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
 
 TEST_F(EditorTest, APressAndReleaseOnAHandleWithoutAMoveCountsOne) {
     click("enabledCheck");
-    const auto handles = *editor->preview().handles();
+    const auto handles = *preview().handles();
     press(point(handles[0]) + QPoint(2, -2));
     release(point(handles[0]) + QPoint(2, -2));
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
     EXPECT_EQ(map(0).e, 0.0);
     EXPECT_EQ(map(0).f, 0.0);
 
     press(point(handles[0]) + QPoint(3, 0)); // too far: no drag, nothing counted
     moveTo(point(handles[0]) + QPoint(30, 30));
     release(point(handles[0]) + QPoint(30, 30));
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
     EXPECT_EQ(map(0).e, 0.0);
 }
 
 TEST_F(EditorTest, RotatingAboutTheOriginCornerTurnsTheMatrix) {
     click("enabledCheck");
-    const auto handles = *editor->preview().handles();
+    const auto handles = *preview().handles();
     const QPoint p0 = point(handles[0]);
     const QPoint p3 = point(handles[3]);
     press(p3);
@@ -332,27 +331,27 @@ TEST_F(EditorTest, RotatingAboutTheOriginCornerTurnsTheMatrix) {
     EXPECT_DOUBLE_EQ(map(0).d, -1.0);
     EXPECT_NEAR(map(0).b, 0.0, 1e-12);
     EXPECT_NEAR(map(0).c, 0.0, 1e-12);
-    const QImage turned = editor->graphics().image().copy();
+    const QImage turned = graphics().image().copy();
     moveTo(p0); // on P0: nothing changes, nothing is drawn
     EXPECT_DOUBLE_EQ(map(0).a, -1.0);
-    EXPECT_EQ(editor->graphics().image(), turned);
+    EXPECT_EQ(graphics().image(), turned);
     release(p0);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
     EXPECT_EQ(map(0).e, 0.0);
     EXPECT_EQ(map(0).f, 0.0);
 }
 
 TEST_F(EditorTest, ADisabledMapHasNoHandlesToDrag) {
     click("enabledCheck");
-    const auto handles = *editor->preview().handles();
+    const auto handles = *preview().handles();
     click("enabledCheck");
-    ASSERT_EQ(editor->changeCount(), 2);
+    ASSERT_EQ(changeCount(), 2);
     press(point(handles[1]));
     moveTo(point(handles[1]) + QPoint(25, 25));
     release(point(handles[1]) + QPoint(25, 25));
     EXPECT_EQ(map(0).a, 1.0);
     EXPECT_EQ(map(0).c, 0.0);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 }
 
 TEST_F(EditorTest, EscapeWithoutChangesClosesAtOnce) {
@@ -369,7 +368,7 @@ TEST_F(EditorTest, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost) {
     editor->close(); // the close box
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
-    EXPECT_EQ(editor->changeCount(), 1);
+    EXPECT_EQ(changeCount(), 1);
 
     prompter.queueAnswer(MessageAnswer::No);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
@@ -417,14 +416,14 @@ TEST_F(EditorTest, AnotherWindowInFrontCommitsOnlyWhatWasTypedSince) {
     EXPECT_EQ(a->text(), "0.123457");
     deactivate(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(map(0).a, 0.1234567);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 
     typeInto(a, "0.75");
     deactivate(Qt::PopupFocusReason); // the field's own menu
     EXPECT_EQ(map(0).a, 0.1234567);
     deactivate(Qt::ActiveWindowFocusReason); // typed: committed as the platform's would
     EXPECT_EQ(map(0).a, 0.75);
-    EXPECT_EQ(editor->changeCount(), 3);
+    EXPECT_EQ(changeCount(), 3);
 }
 
 TEST_F(EditorTest, EnterOnAFocusedPushButtonPressesThatButton) {
@@ -445,8 +444,8 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
     typeInto(field("coefficientB"), "0.5");
     QTest::keyClick(field("coefficientB"), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(map(0).b, 0.5);
-    EXPECT_EQ(editor->changeCount(), 1);
-    EXPECT_EQ(editor->currentFormula(), 2);
+    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(currentFormula(), 2);
 
     struct Case {
         const char* focus;
@@ -467,31 +466,31 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
         ASSERT_NE(start, nullptr);
         start->setFocus(Qt::TabFocusReason);
         QTest::keyClick(start, c.key, c.modifiers);
-        EXPECT_EQ(editor->currentFormula(), c.formula);
+        EXPECT_EQ(currentFormula(), c.formula);
         const QString radio = QString("formula%1Radio").arg(c.formula + 1);
         EXPECT_TRUE(button(radio.toLatin1().constData())->isChecked());
         EXPECT_TRUE(button(radio.toLatin1().constData())->hasFocus());
         EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(0.125 * c.formula));
         EXPECT_EQ(shownPreview(*editor), freshPreview(*editor));
     }
-    EXPECT_EQ(editor->changeCount(), 1);
+    EXPECT_EQ(changeCount(), 1);
 }
 
 TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
     click("enabledCheck"); // the identity, over the unit square
     map(2).enabled = 1;
     const model::Transformation third = map(2);
-    const auto handles = *editor->preview().handles();
+    const auto handles = *preview().handles();
     press(point(handles[1]));
     QTest::keyClick(editor.get(), Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     moveTo(point(handles[1]) + QPoint(20, -10));
     release(point(handles[1]) + QPoint(20, -10));
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     EXPECT_GT(map(0).c, 0.0);
     EXPECT_EQ(map(2).a, third.a);
     EXPECT_EQ(map(2).c, third.c);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 }
 
 TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
@@ -507,31 +506,31 @@ TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
 }
 
 TEST_F(EditorTest, WithoutColourFeaturesTheSwatchIsNeitherShownNorClickable) {
-    const surfaces::Rect swatch = editor->swatch().rect();
-    ASSERT_FALSE(swatch.isEmpty());
-    const QPoint middle((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+    const surfaces::Rect box = swatch().rect();
+    ASSERT_FALSE(box.isEmpty());
+    const QPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     // The place looks like the group box around it.
     const QImage shown = editor->grab().toImage();
-    EXPECT_EQ(shown.pixel(middle), shown.pixel(swatch.left - 4, middle.y()));
+    EXPECT_EQ(shown.pixel(middle), shown.pixel(box.left - 4, middle.y()));
     clickAt(middle); // no colour chooser: the scripted prompter would fail the test
     EXPECT_TRUE(prompter.colorRequests().empty());
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideChangesIt) {
-    const surfaces::Rect swatch = editor->swatch().rect();
-    const QPoint middle((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
-    EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), White);
-    EXPECT_EQ(editor->graphics().pixel(swatch.left, swatch.top), Black);
-    EXPECT_EQ(editor->graphics().pixel(swatch.right - 1, swatch.bottom - 1), Black);
+    const surfaces::Rect box = swatch().rect();
+    const QPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    EXPECT_EQ(graphics().pixel(middle.x(), middle.y()), White);
+    EXPECT_EQ(graphics().pixel(box.left, box.top), Black);
+    EXPECT_EQ(graphics().pixel(box.right - 1, box.bottom - 1), Black);
 
     const QImage previewBefore = shownPreview(*editor);
     prompter.queueColor(0x0000FF00);
     clickAt(middle);
     EXPECT_EQ(prompter.colorRequests(), std::vector<Color>{White});
     EXPECT_EQ(map(0).color, 0x0000FF00u);
-    EXPECT_EQ(editor->changeCount(), 1);
-    EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), 0x0000FF00u);
+    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(graphics().pixel(middle.x(), middle.y()), 0x0000FF00u);
     EXPECT_EQ(editor->grab().toImage().pixel(middle), surfaces::toPixel(0x0000FF00));
     EXPECT_EQ(shownPreview(*editor), previewBefore);
 
@@ -539,17 +538,17 @@ TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideCha
     clickAt(middle);
     prompter.queueColorCancel();
     clickAt(middle);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(changeCount(), 2);
 
     // The frame's own column and row are not inside.
-    clickAt({swatch.left, middle.y()});
-    clickAt({middle.x(), swatch.top});
+    clickAt({box.left, middle.y()});
+    clickAt({middle.x(), box.top});
     EXPECT_EQ(prompter.colorRequests().size(), 3u);
 
     map(4).color = 0x00FF0000;
     click("formula5Radio");
-    EXPECT_EQ(editor->graphics().pixel(middle.x(), middle.y()), 0x00FF0000u);
-    EXPECT_EQ(editor->changeCount(), 2);
+    EXPECT_EQ(graphics().pixel(middle.x(), middle.y()), 0x00FF0000u);
+    EXPECT_EQ(changeCount(), 2);
 }
 
 // The runs of one colour met from `from` onwards, `count` pixels: each colour with its length.
@@ -611,7 +610,7 @@ TEST_F(EditorTest, ThePreviewOutlineIsOneWidthAllRoundAtEveryScale) {
 TEST_F(ColorEditorTest, TheSwatchOutlineIsOneWidthAllRoundAtEveryScale) {
     map(0).color = 0x00FF0000; // blue
     click("formula1Radio");
-    expectEvenOutline(*editor, surfaces::toQRect(editor->swatch().rect()), 0x0000FF);
+    expectEvenOutline(*editor, surfaces::toQRect(swatch().rect()), 0x0000FF);
 }
 
 // The faces in which a label draws its text, line by line.

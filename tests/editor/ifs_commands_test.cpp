@@ -37,21 +37,21 @@ class IfsCommandsTest : public EditorTest {
   protected:
     // Map 5 enabled and changed, with the file name "before.tmk": what a refused load keeps.
     void makeWork() {
-        editor->set().reset();
-        editor->state().changeCount = 0;
+        set().reset();
+        state().changeCount = 0;
         map(4) = {0.25, 0, 0, 0.25, 0.5, 0.5, 0x00112233, 1, 0, 0};
-        editor->state().fileName = "before.tmk";
+        state().fileName = "before.tmk";
         commit("coefficientA", "0.75");
-        ASSERT_EQ(editor->changeCount(), 1);
+        ASSERT_EQ(changeCount(), 1);
     }
 
     void expectWorkKept() {
-        EXPECT_EQ(editor->set().enabledCount(), 1);
+        EXPECT_EQ(set().enabledCount(), 1);
         EXPECT_EQ(map(4).e, 0.5);
         EXPECT_EQ(map(4).color, 0x00112233u);
         EXPECT_EQ(map(0).a, 0.75);
-        EXPECT_EQ(editor->state().fileName, "before.tmk");
-        EXPECT_EQ(editor->changeCount(), 1);
+        EXPECT_EQ(state().fileName, "before.tmk");
+        EXPECT_EQ(changeCount(), 1);
     }
 
     void load(const QString& name) {
@@ -71,17 +71,17 @@ TEST_F(IfsCommandsTest, OneEntryLoadsAtOnceInThePalettesColours) {
               (QStringList{text(messages::ChangePrompt), text("3 個の変換式を読み込みました。")}));
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Information);
     EXPECT_TRUE(prompter.itemRequests().empty());
-    EXPECT_EQ(editor->set().enabledCount(), 3);
+    EXPECT_EQ(set().enabledCount(), 3);
     EXPECT_EQ(map(1).e, 0.5);
     EXPECT_EQ(map(2).f, 0.5);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(map(i).color, model::IfsPalette[i]);
     }
     EXPECT_EQ(map(4).enabled, 0);
-    EXPECT_EQ(editor->currentFormula(), 0);
+    EXPECT_EQ(currentFormula(), 0);
     EXPECT_EQ(field("coefficientA")->text(), "0.500000");
-    EXPECT_EQ(editor->changeCount(), 0);
-    EXPECT_EQ(editor->state().fileName, "triangle");
+    EXPECT_EQ(changeCount(), 0);
+    EXPECT_EQ(state().fileName, "triangle");
 
     // One step, as a .tmk load: undone, the work and its name come back.
     QAction* undo = editor->findChild<QAction*>("undoAction");
@@ -104,10 +104,10 @@ TEST_F(IfsCommandsTest, SeveralEntriesAreOfferedAsAListWithTheirMaps) {
     // The fern's probabilities are not the program's shares: the message says so.
     EXPECT_EQ(prompter.messageTexts(), QStringList{text("4 個の変換式を読み込みました。\n") +
                                                    text(messages::IfsProbabilitiesIgnored)});
-    EXPECT_EQ(editor->set().enabledCount(), 4);
+    EXPECT_EQ(set().enabledCount(), 4);
     EXPECT_EQ(map(1).a, static_cast<double>(0.85f));
     EXPECT_EQ(map(3).f, static_cast<double>(0.44f));
-    EXPECT_EQ(editor->state().fileName, "Barnsley fern");
+    EXPECT_EQ(state().fileName, "Barnsley fern");
 
     // Cancel leaves everything as it was.
     makeWork();
@@ -144,13 +144,12 @@ TEST_F(IfsCommandsTest, AnEntryRefusedFromTheListSaysWhyAndTheListComesBackWithI
     prompter.queueItem(0);
     prompter.queueItem(1);
     load("sets.ifs");
-    EXPECT_EQ(prompter.messageTexts(),
-              (QStringList{text(messages::ChangePrompt), refusal, refusal,
-                           text("3 個の変換式を読み込みました。")}));
+    EXPECT_EQ(prompter.messageTexts(), (QStringList{text(messages::ChangePrompt), refusal, refusal,
+                                                    text("3 個の変換式を読み込みました。")}));
     EXPECT_EQ(prompter.itemInitials(), (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(editor->set().enabledCount(), 3);
-    EXPECT_EQ(editor->state().fileName, "triangle");
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(set().enabledCount(), 3);
+    EXPECT_EQ(state().fileName, "triangle");
+    EXPECT_EQ(changeCount(), 0);
 }
 
 TEST_F(IfsCommandsTest, AnEntryThatCannotBeLoadedSaysWhyAndChangesNothing) {
@@ -212,7 +211,7 @@ TEST_F(IfsCommandsTest, ExportWritesTheEnabledMapsAsOneEntryNamedAfterTheDocumen
     click("loadButton");
     map(2).enabled = 0;
     commit("coefficientE", "0.125");
-    const int changes = editor->changeCount();
+    const int changes = changeCount();
     prompter.clearRecords();
     prompter.queueFile("exported");
     ASSERT_NE(exportAction(), nullptr);
@@ -227,17 +226,17 @@ TEST_F(IfsCommandsTest, ExportWritesTheEnabledMapsAsOneEntryNamedAfterTheDocumen
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{text("3 個の変換式を IFS 形式で書き出しました。")});
     std::ostringstream expected;
-    model::writeIfsFile(editor->set(), "Barnsley fern", expected);
+    model::writeIfsFile(set(), "Barnsley fern", expected);
     const QByteArray written = fileBytes("exported.ifs");
     EXPECT_EQ(written, QByteArray::fromStdString(expected.str()));
     EXPECT_TRUE(
         written.startsWith("Barnsley fern {\r\n  0.000000 0.000000 0.000000 0.160000 0.125000"))
         << written.data();
-    EXPECT_EQ(editor->changeCount(), changes) << "an export is not a save";
-    EXPECT_EQ(editor->state().fileName, "Barnsley fern");
+    EXPECT_EQ(changeCount(), changes) << "an export is not a save";
+    EXPECT_EQ(state().fileName, "Barnsley fern");
 
     // Read back, the same maps; the probabilities are the program's own, so no note.
-    const model::TransformationSet exported = editor->set();
+    const model::TransformationSet exported = set();
     prompter.clearRecords();
     load("exported.ifs");
     EXPECT_EQ(prompter.messageTexts(),

@@ -56,7 +56,7 @@ class UndoTest : public ColorEditorTest {
 
     // The map is current with its radio, its numbers and its picture, as after the user's edit.
     void expectShown(int formula) {
-        EXPECT_EQ(editor->currentFormula(), formula);
+        EXPECT_EQ(currentFormula(), formula);
         const QString radio = QString("formula%1Radio").arg(formula + 1);
         EXPECT_TRUE(button(radio.toLatin1().constData())->isChecked());
         if (qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr &&
@@ -66,8 +66,7 @@ class UndoTest : public ColorEditorTest {
         EXPECT_EQ(field("coefficientA")->text(), editor::realFieldText(map(formula).a));
         EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(map(formula).e));
         EXPECT_EQ(check("enabledCheck")->isChecked(), map(formula).enabled != 0);
-        EXPECT_EQ(editor->graphics().pixel(editor->swatch().rect().left + 3,
-                                           editor->swatch().rect().top + 3),
+        EXPECT_EQ(graphics().pixel(swatch().rect().left + 3, swatch().rect().top + 3),
                   map(formula).color);
         EXPECT_EQ(shownPreview(*editor), freshPreview(*editor, formula));
     }
@@ -88,12 +87,12 @@ TEST_F(UndoTest, EveryChangeOfTheSetIsOneStepShownAsCurrentWhenUndoneOrRedone) {
         {"式６の色", 5,
          [this] {
              prompter.queueColor(0x00336699);
-             const surfaces::Rect s = editor->swatch().rect();
+             const surfaces::Rect s = swatch().rect();
              clickAt({s.left + 4, s.top + 4});
          }},
         {"式２のドラッグ", 1,
          [this] {
-             const auto handles = *editor->preview().handles();
+             const auto handles = *preview().handles();
              press(point(handles[1]));
              moveTo(point(handles[1]) + QPoint(15, -5));
              moveTo(point(handles[1]) + QPoint(25, -10));
@@ -103,25 +102,25 @@ TEST_F(UndoTest, EveryChangeOfTheSetIsOneStepShownAsCurrentWhenUndoneOrRedone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         choose(c.formula);
-        const std::vector<MapFields> before = fieldsOf(editor->set());
+        const std::vector<MapFields> before = fieldsOf(set());
         c.change();
-        const std::vector<MapFields> after = fieldsOf(editor->set());
+        const std::vector<MapFields> after = fieldsOf(set());
         ASSERT_NE(after, before);
         EXPECT_EQ(action("undoAction")->text(), text("元に戻す（") + text(c.step) + text("）"));
 
         choose(7); // elsewhere: the undo brings the changed map back
         undo();
-        EXPECT_EQ(fieldsOf(editor->set()), before);
+        EXPECT_EQ(fieldsOf(set()), before);
         expectShown(c.formula);
         EXPECT_EQ(action("redoAction")->text(), text("やり直し（") + text(c.step) + text("）"));
 
         choose(7);
         redoWithShift();
-        EXPECT_EQ(fieldsOf(editor->set()), after);
+        EXPECT_EQ(fieldsOf(set()), after);
         expectShown(c.formula);
         undo();
         redoWithY();
-        EXPECT_EQ(fieldsOf(editor->set()), after);
+        EXPECT_EQ(fieldsOf(set()), after);
     }
 }
 
@@ -215,34 +214,34 @@ TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn)
     prompter.queueFile("mine.tmk");
     click("saveButton"); // the notice, then the saved message
     commit("coefficientE", "0.125");
-    const std::vector<MapFields> mine = fieldsOf(editor->set());
+    const std::vector<MapFields> mine = fieldsOf(set());
     prompter.queueAnswer(MessageAnswer::No);
     prompter.queueFile("three.tmk");
     click("loadButton");
-    ASSERT_EQ(editor->state().fileName, "three.tmk");
+    ASSERT_EQ(state().fileName, "three.tmk");
     ASSERT_EQ(map(0).a, 0.5);
-    const std::vector<MapFields> loaded = fieldsOf(editor->set());
+    const std::vector<MapFields> loaded = fieldsOf(set());
     EXPECT_EQ(action("undoAction")->text(), text("元に戻す（読み込み）"));
 
     undo();
-    EXPECT_EQ(fieldsOf(editor->set()), mine);
-    EXPECT_EQ(editor->state().fileName, "mine.tmk");
+    EXPECT_EQ(fieldsOf(set()), mine);
+    EXPECT_EQ(state().fileName, "mine.tmk");
     expectShown(0);
-    EXPECT_GT(editor->changeCount(), 0) << "not the file last saved or loaded";
+    EXPECT_GT(changeCount(), 0) << "not the file last saved or loaded";
     redoWithShift();
-    EXPECT_EQ(fieldsOf(editor->set()), loaded);
-    EXPECT_EQ(editor->state().fileName, "three.tmk");
-    EXPECT_EQ(editor->changeCount(), 0) << "back to the file as loaded";
+    EXPECT_EQ(fieldsOf(set()), loaded);
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(changeCount(), 0) << "back to the file as loaded";
 
     // A clear likewise; its undo gives back the file as loaded, and a change after it must
     // ask before the set is lost.
     prompter.clearRecords();
     click("clearButton");
-    EXPECT_TRUE(editor->state().fileName.isEmpty());
+    EXPECT_TRUE(state().fileName.isEmpty());
     undo();
-    EXPECT_EQ(fieldsOf(editor->set()), loaded);
-    EXPECT_EQ(editor->state().fileName, "three.tmk");
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(fieldsOf(set()), loaded);
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(changeCount(), 0);
     commit("coefficientF", "0.25");
     prompter.queueAnswer(MessageAnswer::No);
     click("exitButton");
@@ -259,12 +258,12 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     prompter.queueFile("three.tmk");
     click("loadButton");
     undo();
-    EXPECT_GT(editor->changeCount(), 0) << "the cleared set is not the file";
+    EXPECT_GT(changeCount(), 0) << "the cleared set is not the file";
     undo();
-    EXPECT_EQ(editor->state().fileName, "three.tmk");
-    EXPECT_EQ(editor->changeCount(), 0) << "the file as loaded";
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(changeCount(), 0) << "the file as loaded";
     redoWithY();
-    EXPECT_GT(editor->changeCount(), 0);
+    EXPECT_GT(changeCount(), 0);
 
     // Saved, then cleared: the undo gives back the saved file, the redo the cleared set.
     click("enabledCheck");
@@ -272,20 +271,20 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     click("saveButton");
     click("clearButton");
     undo();
-    EXPECT_EQ(editor->state().fileName, "saved.tmk");
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(state().fileName, "saved.tmk");
+    EXPECT_EQ(changeCount(), 0);
     redoWithY();
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 
     // An edit after that clear, and a clear over it: both undone, the cleared set again.
     commit("coefficientA", "0.5");
     prompter.queueAnswer(MessageAnswer::No);
     click("clearButton");
     undo();
-    EXPECT_GT(editor->changeCount(), 0);
+    EXPECT_GT(changeCount(), 0);
     undo();
     EXPECT_EQ(map(0).a, 1.0);
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
     prompter.clearRecords();
     click("exitButton");
     EXPECT_TRUE(prompter.messageTexts().isEmpty());
@@ -297,22 +296,22 @@ TEST_F(UndoTest, UndoingBackToTheSavedSetCountsAsUnchanged) {
     prompter.queueFile("set.tmk");
     click("saveButton");
     prompter.clearRecords();
-    ASSERT_EQ(editor->changeCount(), 0);
+    ASSERT_EQ(changeCount(), 0);
 
     undo();
-    EXPECT_GT(editor->changeCount(), 0);
+    EXPECT_GT(changeCount(), 0);
     redoWithY();
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
     undo();
     redoWithShift();
-    EXPECT_EQ(editor->changeCount(), 0);
+    EXPECT_EQ(changeCount(), 0);
 
     // Past the save and off in another direction: the saved set cannot come back by undo.
     undo();
     undo();
     commit("coefficientD", "2");
     undo();
-    EXPECT_GT(editor->changeCount(), 0);
+    EXPECT_GT(changeCount(), 0);
     EXPECT_FALSE(action("undoAction")->isEnabled());
 }
 
@@ -322,9 +321,9 @@ TEST_F(UndoTest, StartPointRangeAndUnitFrameAreNoStepsAndTheHistoryIsBounded) {
     click("unitFrameCheck");
     EXPECT_FALSE(action("undoAction")->isEnabled());
     undo();
-    EXPECT_EQ(editor->state().startX, 0.5);
-    EXPECT_EQ(editor->state().lastPoint, 100);
-    EXPECT_EQ(editor->state().unitFrame, 1);
+    EXPECT_EQ(state().startX, 0.5);
+    EXPECT_EQ(state().lastPoint, 100);
+    EXPECT_EQ(state().unitFrame, 1);
 
     for (int i = 0; i < 205; ++i) {
         click("enabledCheck");
