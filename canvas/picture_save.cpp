@@ -2,7 +2,6 @@
 
 #include "canvas/large_picture_dialog.h"
 #include "files/safe_save.h"
-#include "model/random_source.h"
 #include "picture/run_picture.h"
 #include "platform/background_task.h"
 #include "platform/file_filter.h"
@@ -119,10 +118,6 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
     Result result = Result::Saved;
     QString error;
-    // The passes leave the process-wide random source where they end; the save puts it back,
-    // so that it changes nothing of the run. Meanwhile the modal dialog keeps the windows from
-    // running a pass of their own.
-    const model::RandomSource random = model::randomSource();
     platform::runWithProgress(
         owner,
         {QString::fromUtf8(messages::LargePictureProgress),
@@ -140,7 +135,6 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
                 result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
             }
         });
-    model::randomSource() = random;
     switch (result) {
     case Result::Saved:
         break;

@@ -55,19 +55,15 @@ void buildSelectionTable(TransformationSet& set) {
     set.tableCount = k;
 }
 
-int chooseTransformationIndex(const TransformationSet& set) {
+int chooseTransformationIndex(const TransformationSet& set, RandomSource& random) {
     if (hasIntegerIndex(set)) {
-        return TableChooser<true>(set).choose(randomSource());
+        return TableChooser<true>(set).choose(random);
     }
-    return TableChooser<false>(set).choose(randomSource());
+    return TableChooser<false>(set).choose(random);
 }
 
-const Transformation& chooseTransformation(const TransformationSet& set) {
-    return set.transformations[chooseTransformationIndex(set)];
-}
-
-StepResult step(TransformationSet& set, Point p) {
-    const int chosen = chooseTransformationIndex(set);
+StepResult step(TransformationSet& set, RandomSource& random, Point p) {
+    const int chosen = chooseTransformationIndex(set, random);
     const Point next = applyTransformation(set.transformations[chosen], p);
     return {next, colorOfStep(set, chosen)};
 }
@@ -111,7 +107,6 @@ Bounds pointExtent(const TransformationSet& set, int first, int last, Point p) {
             maxY = p.y;
         }
     }
-    randomSource() = random;
     return {minX, minY, maxX, maxY};
 }
 

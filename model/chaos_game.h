@@ -88,9 +88,8 @@ template <bool IntegerIndex> class TableChooser {
     int tableCount_;
 };
 
-// Draws one number from randomSource(); returns the chosen map's index.
-int chooseTransformationIndex(const TransformationSet& set);
-const Transformation& chooseTransformation(const TransformationSet& set);
+// Draws one number from `random`; returns the chosen map's index.
+int chooseTransformationIndex(const TransformationSet& set, RandomSource& random);
 
 // Each operation rounds separately, in this order; Y' uses the old X.
 inline Point applyTransformation(const Transformation& t, Point p) {
@@ -104,10 +103,10 @@ struct StepResult {
     Color color;
 };
 
-// Choose, apply, and colour the new point (advancing the colouring state).
-StepResult step(TransformationSet& set, Point p);
+// Choose with `random`, apply, and colour the new point (advancing the colouring state).
+StepResult step(TransformationSet& set, RandomSource& random, Point p);
 
-// Seeds randomSource() with 1 and visits the same points as the drawing pass.
+// Visits the same points as the drawing pass, from a source of its own seeded with 1.
 // first <= 1 counts as 1; last <= first records the single point first.
 Bounds computeBounds(const TransformationSet& set, int first, int last, int unitFrame,
                      double startX, double startY);

@@ -105,7 +105,6 @@ void runPassWith(TransformationSet& set, const PassRange& range, Visitor& visito
         }
     }
     coloring.store();
-    randomSource() = random;
 }
 
 // One loop per form of the index, so no step asks which one it takes.

@@ -5,6 +5,7 @@
 namespace tamrek::model {
 
 // The linear congruential generator every pass seeds with 1, so all passes visit the same points.
+// Each pass holds its own; none is shared.
 class RandomSource {
   public:
     void seed(std::uint32_t value) { state_ = value; }
@@ -19,8 +20,5 @@ class RandomSource {
   private:
     std::uint32_t state_ = 1;
 };
-
-// The one process-wide source.
-RandomSource& randomSource();
 
 } // namespace tamrek::model

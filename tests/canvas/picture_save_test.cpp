@@ -2,7 +2,6 @@
 #include "canvas/draw_canvas.h"
 #include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
-#include "model/random_source.h"
 #include "platform/dialog_template.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
@@ -20,7 +19,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 
 namespace tamrek {
 namespace {
@@ -288,12 +286,10 @@ TEST(LargePictureDialog, ThePointCountShowsItsGroupsAndReadsWithOrWithoutThem) {
 }
 
 TEST_F(PictureSave, TheLargeSaveIsWhatTamrekRenderDrawsAtThatSize) {
-    const std::uint32_t random = model::randomSource().state();
     test::NextModal<canvas::LargePictureDialog> size(answerSize(1200, 900, 300000));
     prompter.queueFile("large");
     menuEntry(*canvas, "saveLargePictureAction")->trigger();
     EXPECT_TRUE(prompter.messages().empty());
-    EXPECT_EQ(model::randomSource().state(), random) << "the run's random source is as it was";
     const QImage saved = readPng(QDir(prompter.folder()).filePath("large.png"));
     ASSERT_EQ(saved.size(), QSize(1200, 900));
 

@@ -174,13 +174,14 @@ TEST(Step, DrawsOneNumberAndUsesTheChosenMap) {
     for (Transformation& t : set.transformations) {
         t.drawColor = t.color;
     }
-    randomSource().seed(1);
+    RandomSource random;
+    random.seed(1);
     // 41 chooses map 1 (index 0); 18467 chooses map 2 (index 113).
-    const StepResult first = step(set, {1.0, 1.0});
+    const StepResult first = step(set, random, {1.0, 1.0});
     EXPECT_EQ(first.point.x, 0.5);
     EXPECT_EQ(first.point.y, 0.5);
     EXPECT_EQ(first.color, 1u);
-    const StepResult second = step(set, first.point);
+    const StepResult second = step(set, random, first.point);
     EXPECT_EQ(second.point.x, 0.75);
     EXPECT_EQ(second.point.y, 0.25);
     EXPECT_EQ(second.color, 2u);

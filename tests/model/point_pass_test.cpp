@@ -30,12 +30,13 @@ TEST(DrawingPass, SilentStepsThenPlotThenStepWithTheStepsColours) {
     runDrawingPass(set, {0.25, 0.75, 4, 60}, pass);
 
     // The same by hand with the public step: seed 1, colouring prepared, white start.
-    randomSource().seed(1);
+    RandomSource random;
+    random.seed(1);
     startColoring(set, 4, 60);
     Point p{0.25, 0.75};
     Color colour = White;
     for (int i = 1; i < 4; ++i) {
-        const StepResult r = step(set, p);
+        const StepResult r = step(set, random, p);
         p = r.point;
         colour = r.color;
     }
@@ -47,17 +48,10 @@ TEST(DrawingPass, SilentStepsThenPlotThenStepWithTheStepsColours) {
         EXPECT_EQ(pass.points[n - 4].x, p.x);
         EXPECT_EQ(pass.points[n - 4].y, p.y);
         EXPECT_EQ(pass.colours[n - 4], colour);
-        const StepResult r = step(set, p);
+        const StepResult r = step(set, random, p);
         p = r.point;
         colour = r.color;
     }
-    // A step follows the last point too, so the source ends where a hand loop of 60 steps ends.
-    RandomSource after;
-    after.seed(1);
-    for (int i = 0; i < 60; ++i) {
-        after.next();
-    }
-    EXPECT_EQ(randomSource().state(), after.state());
 }
 
 TEST(PrintPass, VisitsTheSamePointsAsTheDrawingPass) {
@@ -114,11 +108,12 @@ TEST(DrawingPass, LeavesTheColouringStateOfItsLastStep) {
         Recorder pass;
         runDrawingPass(set, {0.0, 0.0, 5, 357}, pass);
 
-        randomSource().seed(1);
+        RandomSource random;
+        random.seed(1);
         startColoring(byHand, 5, 357);
         Point p{0.0, 0.0};
         for (int i = 1; i <= 357; ++i) {
-            p = step(byHand, p).point;
+            p = step(byHand, random, p).point;
         }
         EXPECT_EQ(set.stageIndex, byHand.stageIndex);
         EXPECT_EQ(set.stageCountdown, byHand.stageCountdown);
