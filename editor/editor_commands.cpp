@@ -3,21 +3,21 @@
 #include "canvas/draw_canvas.h"
 #include "editor/example_folder.h"
 #include "files/safe_save.h"
+#include "files/whole_file.h"
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
+#include "model/map_file.h"
 #include "model/transformation_file.h"
 #include "platform/prompter.h"
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tamrek::editor {
@@ -27,24 +27,6 @@ namespace {
 using platform::MessageAnswer;
 using platform::MessageIcon;
 using platform::Prompter;
-
-// The file's bytes, or nothing when it cannot be read. Only a regular file is opened: a named
-// pipe or a device would block the window in open() or read() until someone else acts.
-std::optional<QByteArray> readDataFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    // The reader of our files ignores what follows their records anyway.
-    QByteArray bytes = file.read(static_cast<qint64>(model::MaxMapFileBytes));
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // That the chosen file could not be written, and why.
 void showSaveFailure(QWidget* owner, const platform::ChosenFile& file, const QString& reason) {
@@ -227,96 +209,94 @@ void EditorCommands::loadFile(const QString& path) {
 }
 
 void EditorCommands::readFile(const QString& path, const QString& name, const QString& shownPath) {
+    // Read into a copy: a file of ours replaces the maps whatever comes of it, an .ifs file only
+    // when an entry of it loads.
+    model::TransformationSet loaded = state_.set;
+    std::optional<model::MapFileRead> read;
+    {
+        // A large file of numbers takes a second or two.
+        const platform::WaitCursor wait;
+        if (const std::optional<std::string> bytes =
+                files::readWholeFile(path, model::MaxMapFileBytes)) {
+            read = model::readMapFile(loaded, *bytes, name.toStdString(), std::nullopt,
+                                      model::EntryChoice::Caller);
+        }
+    }
     if (model::hasIfsExtension(name.toStdString())) {
-        readIfsFile(path, name, shownPath);
+        readIfsFile(read, loaded, name, shownPath);
         return;
     }
     Prompter& prompter = Prompter::current();
     replaceSet(messages::LoadStepText, true, [&] {
         state_.fileName = name;
-
-        const std::optional<QByteArray> bytes = readDataFile(path);
-        if (!bytes) {
+        if (!read) {
             prompter.showMessage(host_.dialogOwner(), cannotReadMessage(shownPath),
                                  MessageIcon::Error);
+            return;
+        }
+        state_.set.transformations = loaded.transformations;
+        if (!read->loaded()) {
+            prompter.showMessage(host_.dialogOwner(),
+                                 QString::fromStdString(messages::mapFileProblemMessage(*read)),
+                                 MessageIcon::Error);
         } else {
-            std::istringstream text(
-                std::string(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-            const int read = model::readTransformationFile(state_.set, text);
-            if (read < 0) {
-                prompter.showMessage(host_.dialogOwner(),
-                                     QString::fromUtf8(messages::LoadFormatError),
-                                     MessageIcon::Error);
-            } else {
-                prompter.showMessage(host_.dialogOwner(),
-                                     QString::asprintf(messages::LoadDoneFormat, read),
-                                     MessageIcon::Information);
-            }
+            prompter.showMessage(host_.dialogOwner(),
+                                 QString::asprintf(messages::LoadDoneFormat, read->count),
+                                 MessageIcon::Information);
         }
     });
 }
 
-void EditorCommands::readIfsFile(const QString& path, const QString& name,
+void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
+                                 model::TransformationSet& loaded, const QString& name,
                                  const QString& shownPath) {
     Prompter& prompter = Prompter::current();
     QWidget* owner = host_.dialogOwner();
     const auto refuse = [&](const QString& text) {
         prompter.showMessage(owner, text, MessageIcon::Error);
     };
-    std::optional<std::vector<model::IfsEntry>> fileEntries;
-    {
-        // A large file of numbers takes a second or two.
-        const platform::WaitCursor wait;
-        if (const std::optional<QByteArray> bytes = readDataFile(path)) {
-            fileEntries = model::readIfsFile(
-                std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
-                state_.set.count);
-        }
-    }
-    if (!fileEntries) {
+    if (!read) {
         refuse(cannotReadMessage(shownPath));
         return;
     }
-    const std::vector<model::IfsEntry>& entries = *fileEntries;
-    if (entries.empty()) {
-        refuse(QString::fromUtf8(messages::IfsNoEntry));
-        return;
-    }
-    QStringList items;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        items << QString::fromStdString(messages::ifsEntryItem(entries[i], i + 1));
-    }
-    // The entry that tamrek-render would draw comes selected. An entry that cannot be loaded
-    // is refused with its reason, and the list comes back with it selected for another choice
-    // until one loads or the list is cancelled.
-    auto initial = static_cast<int>(model::firstPlaneEntry(entries) - entries.data());
-    std::size_t chosen = 0;
-    for (;;) {
-        if (entries.size() > 1) {
+    if (read->problem == model::MapFileProblem::EntryToChoose) {
+        const std::vector<model::IfsEntry>& entries = read->entries;
+        QStringList items;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            items << QString::fromStdString(messages::ifsEntryItem(entries[i], i + 1));
+        }
+        // The entry that tamrek-render would draw comes selected. An entry that cannot be
+        // loaded is refused with its reason, and the list comes back with it selected for
+        // another choice until one loads or the list is cancelled.
+        auto initial = static_cast<int>(read->entry);
+        for (;;) {
             const std::optional<int> item =
                 prompter.chooseItem(owner, QString::fromUtf8(messages::IfsChooserTitle),
                                     QString::fromUtf8(messages::IfsChooserLabel), items, initial);
             if (!item || *item < 0 || *item >= items.size()) {
                 return;
             }
-            chosen = static_cast<std::size_t>(*item);
+            const auto chosen = static_cast<std::size_t>(*item);
+            if (entries[chosen].problem == model::IfsProblem::None) {
+                read->entry = chosen;
+                break;
+            }
+            refuse(QString::fromStdString(messages::ifsProblemMessage(entries[chosen])));
+            initial = *item;
         }
-        if (entries[chosen].problem == model::IfsProblem::None) {
-            break;
-        }
-        refuse(QString::fromStdString(messages::ifsProblemMessage(entries[chosen])));
-        if (entries.size() == 1) {
-            return;
-        }
-        initial = static_cast<int>(chosen);
+        read->count = model::loadIfsEntry(loaded, entries[read->entry]);
+        read->problem = model::MapFileProblem::None;
     }
-    const model::IfsEntry& entry = entries[chosen];
-    int read = 0;
+    if (!read->loaded()) {
+        refuse(QString::fromStdString(messages::mapFileProblemMessage(*read)));
+        return;
+    }
+    const model::IfsEntry& entry = read->entries[read->entry];
     replaceSet(messages::LoadStepText, true, [&] {
-        read = model::loadIfsEntry(state_.set, entry);
+        state_.set.transformations = loaded.transformations;
         state_.fileName = entryDocumentName(entry, name);
     });
-    QString text = QString::asprintf(messages::LoadDoneFormat, read);
+    QString text = QString::asprintf(messages::LoadDoneFormat, read->count);
     if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
         text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);
     }

@@ -4,6 +4,7 @@
 #include "editor/edit_history.h"
 #include "editor/editor_host.h"
 #include "editor/editor_state.h"
+#include "model/map_file.h"
 
 #include <QString>
 
@@ -65,9 +66,11 @@ class EditorCommands {
     // Every way of loading ends here: path to open, name to show and to save under, and the
     // path to name when the file cannot be read (none for a file of the chooser).
     void readFile(const QString& path, const QString& name, const QString& shownPath = {});
-    // An .ifs file: one entry of it, chosen from a list when it has several. Nothing changes
-    // when the file or the entry cannot be read.
-    void readIfsFile(const QString& path, const QString& name, const QString& shownPath);
+    // An .ifs file, read into a copy of the set (nothing when it cannot be read): one entry of
+    // it, chosen from a list when it has several. Nothing changes when the file or the entry
+    // cannot be read.
+    void readIfsFile(std::optional<model::MapFileRead>& read, model::TransformationSet& loaded,
+                     const QString& name, const QString& shownPath);
     void startRun();
     // A clear or a load: replacement gives the maps and the name, as one step that gives back
     // both; then formula 1 is shown, and the new set counts as saved (and, fromFile, as loaded).

@@ -4,12 +4,14 @@
 
 #include "fuzz/fuzz_check.h"
 #include "model/ifs_file.h"
+#include "model/map_file.h"
 #include "model/number_text.h"
 #include "model/transformation_set.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -59,11 +61,39 @@ void checkLoadable(const IfsEntry& entry) {
     require(again[0].name == name, "the name reads back, control characters as '_'");
 }
 
+// A file of maps named .ifs loads its first plane entry, or says why not; and leaves the choice
+// among several entries to the caller when asked to.
+void checkMapFile(std::string_view text, const std::vector<IfsEntry>& entries) {
+    using tamrek::model::MapFileProblem;
+    tamrek::model::TransformationSet set;
+    const tamrek::model::MapFileRead read = tamrek::model::readMapFile(set, text, "f.ifs");
+    require(read.entries.size() == entries.size(), "the file's entries as the reader gives them");
+    const IfsEntry* first = tamrek::model::firstPlaneEntry(entries);
+    if (first == nullptr) {
+        require(read.problem == MapFileProblem::NoEntry, "a file without entries has none");
+        return;
+    }
+    require(read.entry == static_cast<std::size_t>(first - entries.data()),
+            "the first plane entry is chosen");
+    require(read.loaded() == (first->problem == IfsProblem::None) &&
+                read.count == static_cast<int>(first->maps.size()) &&
+                set.enabledCount() == read.count,
+            "it loads when it has no problem, with all its maps");
+
+    tamrek::model::TransformationSet untouched;
+    const tamrek::model::MapFileRead offered = tamrek::model::readMapFile(
+        untouched, text, "f.ifs", std::nullopt, tamrek::model::EntryChoice::Caller);
+    require((offered.problem == MapFileProblem::EntryToChoose) == (entries.size() > 1) &&
+                (entries.size() == 1 || untouched.enabledCount() == 0),
+            "several entries are offered, and nothing loads");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<IfsEntry> entries = tamrek::model::readIfsFile(text);
+    checkMapFile(text, entries);
     require(entries.size() <= tamrek::model::MaxIfsEntries + 1, "a bounded number of entries");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IfsEntry& entry = entries[i];

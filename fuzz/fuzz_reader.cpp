@@ -2,13 +2,15 @@
 // a crash, a hang or a read out of bounds, and the set is left as the reader promises.
 
 #include "fuzz/fuzz_check.h"
+#include "model/map_file.h"
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,9 +46,10 @@ TransformationSet filledSet() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    // Not NUL-terminated: a read past the end shows.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TransformationSet set = filledSet();
-    const int n = tamrek::model::readTransformationFile(set, in);
+    const int n = tamrek::model::readTransformationFile(set, bytes);
 
     require(n >= -1 && n <= set.count, "the result is -1 or a count 0..8");
     for (int i = 0; i < set.count; ++i) {
@@ -59,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(t.weight == 0.25 && t.drawColor == 0x00654321, "weight and drawColor untouched");
     }
     require(set.tableCount == 17, "the selection table untouched");
+    TransformationSet loaded = filledSet();
+    const tamrek::model::MapFileRead read = tamrek::model::readMapFile(loaded, bytes, "f.tmk");
+    require(read.loaded() == (n >= 0) && read.count == std::max(n, 0) &&
+                loaded.transformations[0].color == set.transformations[0].color,
+            "a .tmk file of maps loads as its reader reads it");
     if (n < 0) {
         return 0;
     }
@@ -66,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read is written and read back as the same maps: count, colours, flags.
     std::ostringstream out;
     require(tamrek::model::writeTransformationFile(set, out) == n, "the writer counts the maps");
-    std::istringstream again(out.str());
     TransformationSet reread = filledSet();
-    require(tamrek::model::readTransformationFile(reread, again) == n, "the written file reads");
+    require(tamrek::model::readTransformationFile(reread, out.str()) == n,
+            "the written file reads");
     for (int i = 0; i < set.count; ++i) {
         require(reread.transformations[i].color == set.transformations[i].color &&
                     reread.transformations[i].enabled == set.transformations[i].enabled,

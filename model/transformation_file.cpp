@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,12 +28,28 @@ int writeTransformationFile(const TransformationSet& set, std::ostream& out) {
 
 namespace {
 
+// The bytes one at a time, as a stream gives them: eof() after the last.
+class ByteSource {
+  public:
+    explicit ByteSource(std::string_view bytes) : bytes_(bytes) {}
+
+    static constexpr int eof() { return std::char_traits<char>::eof(); }
+
+    int get() {
+        return pos_ < bytes_.size() ? std::char_traits<char>::to_int_type(bytes_[pos_++]) : eof();
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
 // Reads numbers the way "%d", "%x" and "%f" do: blanks (line ends included) are skipped, and a
 // conversion takes the longest prefix that forms a number, leaving the rest for the next one
 // (a "%f" that meets only the start of a number, such as "1e", fails).
 class NumberScanner {
   public:
-    explicit NumberScanner(std::istream& in) : in_(in) {}
+    explicit NumberScanner(ByteSource& in) : in_(in) {}
 
     bool readInt(int& value) {
         if (!fillWord()) {
@@ -100,10 +115,10 @@ class NumberScanner {
         word_.clear();
         pos_ = 0;
         int c = in_.get();
-        while (c != std::char_traits<char>::eof() && isBlank(static_cast<char>(c))) {
+        while (c != ByteSource::eof() && isBlank(static_cast<char>(c))) {
             c = in_.get();
         }
-        while (c != std::char_traits<char>::eof() && !isBlank(static_cast<char>(c))) {
+        while (c != ByteSource::eof() && !isBlank(static_cast<char>(c))) {
             if (word_.size() == MaxWord) {
                 return false;
             }
@@ -113,18 +128,18 @@ class NumberScanner {
         return !word_.empty();
     }
 
-    std::istream& in_;
+    ByteSource& in_;
     std::string word_;
     std::size_t pos_ = 0;
 };
 
 // The first line is the bytes up to the LF, and one CR before the LF belongs to the line end;
 // false when the line without its end is not the magic.
-bool readMagicLine(std::istream& in) {
+bool readMagicLine(ByteSource& in) {
     const std::string_view magic = TransformationFileMagic;
     std::string line;
     int c = in.get();
-    for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.get()) {
+    for (; c != ByteSource::eof() && c != '\n'; c = in.get()) {
         if (line.size() > magic.size()) {
             return false; // longer than the magic and a CR: cannot match, stop reading
         }
@@ -136,7 +151,8 @@ bool readMagicLine(std::istream& in) {
     return line == magic;
 }
 
-int readRecords(TransformationSet& set, std::istream& in) {
+int readRecords(TransformationSet& set, std::string_view bytes) {
+    ByteSource in(bytes);
     if (!readMagicLine(in)) {
         return -1;
     }
@@ -164,8 +180,8 @@ int readRecords(TransformationSet& set, std::istream& in) {
 
 } // namespace
 
-int readTransformationFile(TransformationSet& set, std::istream& in) {
-    const int n = readRecords(set, in);
+int readTransformationFile(TransformationSet& set, std::string_view bytes) {
+    const int n = readRecords(set, bytes);
     if (n < 0) {
         set.reset();
         return -1;

@@ -2,23 +2,19 @@
 
 #include "model/transformation_set.h"
 
-#include <cstddef>
 #include <iosfwd>
+#include <string_view>
 
 namespace tamrek::model {
 
 inline constexpr const char* TransformationFileMagic = "Tamrek:1.0";
 
-// A file of maps, ours or an IFS file, is a few kilobytes. Reading it whole stops here, so that
-// a huge file chosen by mistake cannot fill the memory.
-inline constexpr std::size_t MaxMapFileBytes = 64 * 1024 * 1024;
-
 // Writes the enabled maps (CR LF line ends); returns how many were written. The set is unchanged.
 int writeTransformationFile(const TransformationSet& set, std::ostream& out);
 
-// Reads records into maps 1..n, enabled, and resets n + 1..count; returns n. On any failure
-// resets the whole set and returns -1. Only line 1 is read as a line; after it any whitespace
-// separates numbers, and anything after the last record is ignored.
-int readTransformationFile(TransformationSet& set, std::istream& in);
+// Reads the file's records into maps 1..n, enabled, and resets n + 1..count; returns n. On any
+// failure resets the whole set and returns -1. Only line 1 is read as a line; after it any
+// whitespace separates numbers, and anything after the last record is ignored.
+int readTransformationFile(TransformationSet& set, std::string_view bytes);
 
 } // namespace tamrek::model

@@ -1,21 +1,18 @@
 #include "render/render_command.h"
 
 #include "files/safe_save.h"
+#include "files/whole_file.h"
 #include "model/box_counting.h"
 #include "model/chaos_game.h"
-#include "model/ifs_file.h"
 #include "model/map_dimension.h"
+#include "model/map_file.h"
 #include "model/point_pass.h"
-#include "model/transformation_file.h"
 #include "picture/canvas_picture.h"
 #include "resources/messages.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImageWriter>
 
 #include <charconv>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,57 +163,26 @@ void writeDimension(LineWriter& lines, model::TransformationSet& set,
     figure(maps.kind == model::MapDimensionKind::Similarity, maps.value);
 }
 
-std::optional<std::string> readTmkFile(std::istream& in, model::TransformationSet& set) {
-    if (model::readTransformationFile(set, in) < 0) {
-        return messages::LoadFormatError;
-    }
-    return std::nullopt;
-}
-
-// The entry that the options name, or the file's first plane one, into the set; else why not.
-std::optional<std::string> readIfsEntry(const RenderOptions& o, std::istream& in,
-                                        model::TransformationSet& set) {
-    std::string text;
-    char buffer[65536];
-    while (text.size() < model::MaxMapFileBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    const std::vector<model::IfsEntry> entries = model::readIfsFile(text, set.count);
-    const std::string name = o.entry ? o.entry->toStdString() : std::string();
-    const model::IfsEntry* entry =
-        o.entry ? model::findIfsEntry(entries, name) : model::firstPlaneEntry(entries);
-    if (entry == nullptr) {
-        return entries.empty() || !o.entry
-                   ? messages::IfsNoEntry
-                   : messages::ifsEntryNotFound(name, model::ifsEntriesLeftOut(entries));
-    }
-    if (entry->problem != model::IfsProblem::None) {
-        return messages::ifsProblemMessage(*entry);
-    }
-    model::loadIfsEntry(set, *entry);
-    return std::nullopt;
-}
-
 } // namespace
 
 int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     model::TransformationSet set;
     applyColoringOptions(o, set);
     {
-        // A folder opens as a stream on Linux, but it cannot be read from.
-        std::ifstream in;
-        if (!QFileInfo(o.file).isDir()) {
-            in.open(QFile::encodeName(o.file).constData(), std::ios::binary);
-        }
-        if (!in.is_open()) {
+        // A pipe or a device is read as well, as command-line tools read them.
+        const std::optional<std::string> bytes = files::readWholeFile(
+            o.file, model::MaxMapFileBytes, files::NonRegularFiles::ReadThrough);
+        if (!bytes) {
             reportOnFile(err, o.file, messages::LoadCannotOpen);
             return ExitNoInput;
         }
-        const std::optional<std::string> failure = model::hasIfsExtension(o.file.toStdString())
-                                                       ? readIfsEntry(o, in, set)
-                                                       : readTmkFile(in, set);
-        if (failure) {
-            reportOnFile(err, o.file, QString::fromStdString(*failure));
+        const std::string entry = o.entry ? o.entry->toStdString() : std::string();
+        const model::MapFileRead read =
+            model::readMapFile(set, *bytes, o.file.toStdString(),
+                               o.entry ? std::optional<std::string_view>(entry) : std::nullopt);
+        if (!read.loaded()) {
+            reportOnFile(err, o.file,
+                         QString::fromStdString(messages::mapFileProblemMessage(read, entry)));
             return ExitDataError;
         }
     }

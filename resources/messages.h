@@ -5,6 +5,7 @@
 
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
+#include "model/map_file.h"
 
 #include <cstdio>
 #include <string>
@@ -207,6 +208,26 @@ inline std::string ifsProblemMessage(const model::IfsEntry& entry) {
 inline std::string ifsEntryNotFound(const std::string& name, bool leftOut = false) {
     return "データフォーマットエラー。\nIFS「" + name + "」が見つかりませんでした。" +
            (leftOut ? "\n" + ifsEntriesLeftOut() + "。" : std::string());
+}
+
+// Why a file of maps loaded nothing (entryName: the entry asked for); empty when it loaded, or
+// when the choice of its entry is left to the user.
+inline std::string mapFileProblemMessage(const model::MapFileRead& read,
+                                         const std::string& entryName = {}) {
+    switch (read.problem) {
+    case model::MapFileProblem::None:
+    case model::MapFileProblem::EntryToChoose:
+        return {};
+    case model::MapFileProblem::NotATransformationFile:
+        return LoadFormatError;
+    case model::MapFileProblem::NoEntry:
+        return IfsNoEntry;
+    case model::MapFileProblem::EntryNotFound:
+        return ifsEntryNotFound(entryName, model::ifsEntriesLeftOut(read.entries));
+    case model::MapFileProblem::EntryNotLoadable:
+        return ifsProblemMessage(read.entries[read.entry]);
+    }
+    return {};
 }
 
 // A set with unsaved edits kept when a signal ended the program: what the program says on

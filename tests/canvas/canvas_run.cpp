@@ -6,8 +6,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace tamrek::test {
 
 canvas::RunParameters makeRunParameters(model::TransformationSet& set, const RunSettings& run) {
@@ -32,9 +30,9 @@ QString examplePath(const char* name) {
 
 model::TransformationSet loadExample(const char* name) {
     model::TransformationSet set;
-    std::ifstream in(QFile::encodeName(examplePath(name)).constData(), std::ios::binary);
-    EXPECT_TRUE(in.is_open()) << name;
-    EXPECT_GT(model::readTransformationFile(set, in), 0) << name;
+    QFile file(examplePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_GT(model::readTransformationFile(set, file.readAll().toStdString()), 0) << name;
     return set;
 }
 

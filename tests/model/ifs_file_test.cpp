@@ -452,9 +452,8 @@ TEST(WriteIfsFile, ReadsBackAsTheSameSetAsATransformationFile) {
     }
     std::ostringstream tmk;
     writeTransformationFile(set, tmk);
-    std::istringstream in(tmk.str());
     TransformationSet fromTmk;
-    ASSERT_EQ(readTransformationFile(fromTmk, in), 3);
+    ASSERT_EQ(readTransformationFile(fromTmk, tmk.str()), 3);
 
     const std::vector<IfsEntry> entries = readIfsFile(writeIfs(set, "set"));
     ASSERT_EQ(entries.size(), 1u);

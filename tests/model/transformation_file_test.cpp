@@ -23,8 +23,7 @@ std::string write(const TransformationSet& set, int* written = nullptr) {
 }
 
 int read(TransformationSet& set, const std::string& text) {
-    std::istringstream in(text);
-    return readTransformationFile(set, in);
+    return readTransformationFile(set, text);
 }
 
 // Transformation 1 red with a = d = 0.5, transformation 3 blue shifted by (0.25, 0.5).

@@ -26,6 +26,7 @@
 
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -78,14 +80,6 @@ ToolRun runTool(const QStringList& arguments, const QString& stdoutFile = {},
     return run;
 }
 
-// The set exactly as the tool sees it: read through the program's reader.
-TransformationSet readSet(const QString& path) {
-    TransformationSet set;
-    std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
-    EXPECT_GT(tamrek::model::readTransformationFile(set, in), 0) << path.toStdString();
-    return set;
-}
-
 void writeText(const QString& path, const std::string& text) {
     std::ofstream out(QFile::encodeName(path).constData(), std::ios::binary);
     out << text;
@@ -96,6 +90,13 @@ std::string readText(const QString& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The set exactly as the tool sees it: read through the program's reader.
+TransformationSet readSet(const QString& path) {
+    TransformationSet set;
+    EXPECT_GT(tamrek::model::readTransformationFile(set, readText(path)), 0) << path.toStdString();
+    return set;
 }
 
 double parseDouble(const std::string& text) {
@@ -866,6 +867,30 @@ TEST_F(RenderFiles, APngIntoAPipeIsWrittenIntoIt) {
     EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
+// And the file of maps may be a pipe, as in `tamrek-render <(...)`: it is read to its end.
+TEST_F(RenderFiles, AFileOfMapsIsReadFromAPipe) {
+    const QString pipe = path("fern.tmk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::string fern = readText(Fern);
+    // The writer waits for the tool to open the pipe, not forever should it never do so.
+    std::thread writer([&] {
+        for (int i = 0; i < 500; ++i) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, 0);
+                EXPECT_EQ(::write(fd, fern.data(), fern.size()), static_cast<ssize_t>(fern.size()));
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const ToolRun run = runTool({pipe, "--points", "--last", "500"});
+    writer.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, runTool({Fern, "--points", "--last", "500"}).out);
+}
+
 TEST_F(RenderFiles, APngOntoAFullDiskKeepsTheOldPicture) {
     tamrek::test::FullFolder disk;
     if (!disk.usable()) {
@@ -940,8 +965,7 @@ TEST_F(RenderFiles, EveryExampleReadsBackAndDraws) {
         SCOPED_TRACE(name);
         const QString file = Examples + "/" + name + ".tmk";
         TransformationSet set;
-        std::ifstream in(QFile::encodeName(file).constData(), std::ios::binary);
-        EXPECT_GT(tamrek::model::readTransformationFile(set, in), 1);
+        EXPECT_GT(tamrek::model::readTransformationFile(set, readText(file)), 1);
         EXPECT_NE(readme.find(std::string("`") + name + ".tmk`"), std::string::npos);
 
         const QImage image = renderPng({file});
