@@ -12,7 +12,17 @@ fuzz_seconds=${TAMREK_FUZZ_SECONDS:-60}
 
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE e2e)
+# Run in an empty home folder, nothing of the XDG set: the tests must leave it empty, as they
+# must leave the user's.
+test_home=$(mktemp -d)
+(cd "$root/build" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+   -u XDG_RUNTIME_DIR HOME="$test_home" ctest --output-on-failure -j "$jobs" -LE e2e)
+if [ -n "$(ls -A "$test_home")" ]; then
+  echo "the tests wrote into the home folder:" >&2
+  find "$test_home" -mindepth 1 >&2
+  exit 1
+fi
+rmdir "$test_home"
 if command -v xvfb-run >/dev/null; then
   echo "== end-to-end tests under Xvfb"
   # -noreset: without it the server resets whenever its last client goes, between two tests,
