@@ -55,18 +55,6 @@ void applyColoringOptions(const RenderOptions& o, model::TransformationSet& set)
     }
 }
 
-// The run command's checks, in its order; the message of the first that fails.
-std::optional<std::string> runCheckFailure(const RenderOptions& o,
-                                           const model::TransformationSet& set, int& exitCode) {
-    const model::RunCheck check = model::checkRun(set, o.firstPoint, o.lastPoint);
-    if (check == model::RunCheck::Passed) {
-        return std::nullopt;
-    }
-    // A file without a map to draw is bad data; a range the run refuses is a usage error.
-    exitCode = check == model::RunCheck::NoEnabledTransformation ? ExitDataError : ExitUsage;
-    return messages::runCheckMessage(check);
-}
-
 // Buffered "%.17g"-style text, independent of the process's locale.
 class LineWriter {
   public:
@@ -163,116 +151,162 @@ void writeDimension(LineWriter& lines, model::TransformationSet& set,
     figure(maps.kind == model::MapDimensionKind::Similarity, maps.value);
 }
 
-} // namespace
-
-int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
-    model::TransformationSet set;
-    applyColoringOptions(o, set);
-    {
-        // A pipe or a device is read as well, as command-line tools read them.
-        const std::optional<std::string> bytes = files::readWholeFile(
-            o.file, model::MaxMapFileBytes, files::NonRegularFiles::ReadThrough);
-        if (!bytes) {
-            reportOnFile(err, o.file, messages::LoadCannotOpen);
-            return ExitNoInput;
-        }
-        const std::string entry = o.entry ? o.entry->toStdString() : std::string();
-        const model::MapFileRead read =
-            model::readMapFile(set, *bytes, o.file.toStdString(),
-                               o.entry ? std::optional<std::string_view>(entry) : std::nullopt);
-        if (!read.loaded()) {
-            reportOnFile(err, o.file,
-                         QString::fromStdString(messages::mapFileProblemMessage(read, entry)));
-            return ExitDataError;
-        }
+// The file's maps into the set: ExitOk, or the exit code after the message.
+int readSet(const RenderOptions& o, model::TransformationSet& set, std::FILE* err) {
+    // A pipe or a device is read as well, as command-line tools read them.
+    const std::optional<std::string> bytes =
+        files::readWholeFile(o.file, model::MaxMapFileBytes, files::NonRegularFiles::ReadThrough);
+    if (!bytes) {
+        reportOnFile(err, o.file, messages::LoadCannotOpen);
+        return ExitNoInput;
     }
-    int exitCode = ExitOk;
-    if (const std::optional<std::string> failure = runCheckFailure(o, set, exitCode)) {
-        // A file without a map to draw is the file's fault; a range is the options'.
-        const QString text = QString::fromStdString(*failure);
-        if (exitCode == ExitDataError) {
-            reportOnFile(err, o.file, text);
-        } else {
-            report(err, text);
-        }
-        return exitCode;
+    const std::string entry = o.entry ? o.entry->toStdString() : std::string();
+    const model::MapFileRead read =
+        model::readMapFile(set, *bytes, o.file.toStdString(),
+                           o.entry ? std::optional<std::string_view>(entry) : std::nullopt);
+    if (!read.loaded()) {
+        reportOnFile(err, o.file,
+                     QString::fromStdString(messages::mapFileProblemMessage(read, entry)));
+        return ExitDataError;
     }
+    return ExitOk;
+}
 
-    // Opened before anything is drawn or printed, so that an unwritable place is reported at
-    // once; the file itself appears only when the whole picture has been written.
-    std::unique_ptr<files::SafeSave> output;
-    if (!o.outputFile.isEmpty()) {
-        output = std::make_unique<files::SafeSave>(o.outputFile,
-                                                   files::SafeSave::OtherFiles::WriteThrough);
-        if (!output->open()) {
-            report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
-            return ExitCannotCreate;
-        }
+// The run command's checks, in its order: ExitOk, or the exit code after the message of the
+// first that fails.
+int checkSet(const RenderOptions& o, const model::TransformationSet& set, std::FILE* err) {
+    const model::RunCheck check = model::checkRun(set, o.firstPoint, o.lastPoint);
+    if (check == model::RunCheck::Passed) {
+        return ExitOk;
     }
-
-    model::buildSelectionTable(set);
-    const model::Bounds bounds = model::computeBounds(set, o.firstPoint, o.lastPoint,
-                                                      o.unitFrame ? 1 : 0, o.startX, o.startY);
-
-    // The picture as the canvas makes it, then one redraw on it. The canvas fills the background
-    // when it creates the image and again at the redraw; once gives the same pixels.
-    std::unique_ptr<picture::CanvasPicture> picture;
-    if (output) {
-        picture = std::make_unique<picture::CanvasPicture>(
-            picture::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds,
-            set.backgroundColor, o.unitFrame);
-        if (picture->isNull()) {
-            report(err, QString("not enough memory for a picture of %1x%2 pixels")
-                            .arg(o.width)
-                            .arg(o.height));
-            return ExitSoftware;
-        }
+    // A file without a map to draw is bad data, the file's fault; a range the run refuses is a
+    // usage error, the options'.
+    const QString text = QString::fromStdString(messages::runCheckMessage(check));
+    if (check == model::RunCheck::NoEnabledTransformation) {
+        reportOnFile(err, o.file, text);
+        return ExitDataError;
     }
+    report(err, text);
+    return ExitUsage;
+}
 
-    {
-        LineWriter lines(out);
-        if (o.printBounds) {
-            lines.number(bounds.minX);
-            lines.put(' ');
-            lines.number(bounds.minY);
-            lines.put(' ');
-            lines.number(bounds.maxX);
-            lines.put(' ');
-            lines.number(bounds.maxY);
-            lines.put('\n');
-        }
-        const model::PassRange range{o.startX, o.startY, o.firstPoint, o.lastPoint};
-        if (o.printDimension) {
-            writeDimension(lines, set, range);
-        }
-        PointListing listing{&lines};
-        if (picture && o.listPoints) {
-            picture->drawPoints(set, range, o.largePoints, listing);
-        } else if (picture) {
-            picture->drawPoints(set, range, o.largePoints);
-        } else if (o.listPoints) {
-            picture::visitPoints(set, range, listing);
-        }
+// Opened before anything is drawn or printed, so that an unwritable place is reported at once;
+// the file itself appears only when the whole picture has been written. Nothing without -o.
+int openOutput(const RenderOptions& o, std::unique_ptr<files::SafeSave>& output, std::FILE* err) {
+    if (o.outputFile.isEmpty()) {
+        return ExitOk;
     }
+    output =
+        std::make_unique<files::SafeSave>(o.outputFile, files::SafeSave::OtherFiles::WriteThrough);
+    if (!output->open()) {
+        report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
+        return ExitCannotCreate;
+    }
+    return ExitOk;
+}
 
-    if (output) {
-        // The picture lives and draws nothing more while it is written: no copy of it is needed.
-        const QImage block = picture->blockView();
-        QImageWriter writer(&output->device(), o.outputFormat);
-        if (block.isNull() || !writer.write(block)) {
-            report(err, QString("cannot write %1: %2").arg(o.outputFile, writer.errorString()));
-            return ExitCannotCreate;
-        }
-        if (!output->commit()) {
-            report(err, QString("cannot write %1: %2").arg(o.outputFile, output->errorString()));
-            return ExitCannotCreate;
-        }
+// The picture as the canvas makes it, for one redraw on it. The canvas fills the background when
+// it creates the image and again at the redraw; once gives the same pixels.
+int makePicture(const RenderOptions& o, const model::TransformationSet& set,
+                const model::Bounds& bounds, std::unique_ptr<picture::CanvasPicture>& picture,
+                std::FILE* err) {
+    picture = std::make_unique<picture::CanvasPicture>(
+        picture::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds, set.backgroundColor,
+        o.unitFrame);
+    if (picture->isNull()) {
+        report(
+            err,
+            QString("not enough memory for a picture of %1x%2 pixels").arg(o.width).arg(o.height));
+        return ExitSoftware;
     }
+    return ExitOk;
+}
+
+// One pass with no delay, drawn into the picture when there is one; on out the bounds line, the
+// dimension lines and a line for each point, as the options ask.
+void drawAndList(const RenderOptions& o, model::TransformationSet& set, const model::Bounds& bounds,
+                 picture::CanvasPicture* picture, std::FILE* out) {
+    LineWriter lines(out);
+    if (o.printBounds) {
+        lines.number(bounds.minX);
+        lines.put(' ');
+        lines.number(bounds.minY);
+        lines.put(' ');
+        lines.number(bounds.maxX);
+        lines.put(' ');
+        lines.number(bounds.maxY);
+        lines.put('\n');
+    }
+    const model::PassRange range{o.startX, o.startY, o.firstPoint, o.lastPoint};
+    if (o.printDimension) {
+        writeDimension(lines, set, range);
+    }
+    PointListing listing{&lines};
+    if (picture && o.listPoints) {
+        picture->drawPoints(set, range, o.largePoints, listing);
+    } else if (picture) {
+        picture->drawPoints(set, range, o.largePoints);
+    } else if (o.listPoints) {
+        picture::visitPoints(set, range, listing);
+    }
+}
+
+// The picture into its file, whole or not at all.
+int writePicture(const RenderOptions& o, files::SafeSave& output,
+                 const picture::CanvasPicture& picture, std::FILE* err) {
+    // The picture lives and draws nothing more while it is written: no copy of it is needed.
+    const QImage block = picture.blockView();
+    QImageWriter writer(&output.device(), o.outputFormat);
+    if (block.isNull() || !writer.write(block)) {
+        report(err, QString("cannot write %1: %2").arg(o.outputFile, writer.errorString()));
+        return ExitCannotCreate;
+    }
+    if (!output.commit()) {
+        report(err, QString("cannot write %1: %2").arg(o.outputFile, output.errorString()));
+        return ExitCannotCreate;
+    }
+    return ExitOk;
+}
+
+int flushStandardOutput(std::FILE* out, std::FILE* err) {
     if (std::fflush(out) != 0 || std::ferror(out)) {
         report(err, "cannot write the standard output");
         return ExitIoError;
     }
     return ExitOk;
+}
+
+} // namespace
+
+int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
+    model::TransformationSet set;
+    applyColoringOptions(o, set);
+    std::unique_ptr<files::SafeSave> output;
+    if (const int code = readSet(o, set, err); code != ExitOk) {
+        return code;
+    }
+    if (const int code = checkSet(o, set, err); code != ExitOk) {
+        return code;
+    }
+    if (const int code = openOutput(o, output, err); code != ExitOk) {
+        return code;
+    }
+    model::buildSelectionTable(set);
+    const model::Bounds bounds = model::computeBounds(set, o.firstPoint, o.lastPoint,
+                                                      o.unitFrame ? 1 : 0, o.startX, o.startY);
+    std::unique_ptr<picture::CanvasPicture> picture;
+    if (output) {
+        if (const int code = makePicture(o, set, bounds, picture, err); code != ExitOk) {
+            return code;
+        }
+    }
+    drawAndList(o, set, bounds, picture.get(), out);
+    if (output) {
+        if (const int code = writePicture(o, *output, *picture, err); code != ExitOk) {
+            return code;
+        }
+    }
+    return flushStandardOutput(out, err);
 }
 
 } // namespace tamrek::render
