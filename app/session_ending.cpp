@@ -27,7 +27,7 @@ SessionEnding::SessionEnding(editor::FormulaEditor& editor) : editor_(editor) {
 // A copy kept for a logout that did not come is not wanted once the program ends as usual,
 // unless the edits are still unsaved.
 SessionEnding::~SessionEnding() {
-    if (!keptAtLogout_.isEmpty() && editor_.changeCount() == 0) {
+    if (!keptAtLogout_.isEmpty() && !editor_.commands().hasUnsavedChanges()) {
         removeKeptSet(keptAtLogout_);
     }
 }

@@ -18,14 +18,10 @@ bool sameMaps(const std::vector<model::Transformation>& x,
     return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameMap);
 }
 
-bool sameSet(const EditHistory::Snapshot& x, const EditHistory::Snapshot& y) {
-    return sameMaps(x.maps, y.maps) && x.fileName == y.fileName;
-}
-
 } // namespace
 
-// The change is made in place before the step is recorded: the first redo, which the stack
-// runs when it takes the step, has nothing left to do.
+// Undo and redo only set the maps (and the name) of one side; the redo that the stack runs
+// when it takes the step finds the set as it is after the change already.
 class SetStep : public QUndoCommand {
   public:
     SetStep(EditHistory& history, const QString& name, EditHistory::Snapshot before,
@@ -33,13 +29,10 @@ class SetStep : public QUndoCommand {
         : QUndoCommand(name), history_(history), before_(std::move(before)),
           after_(std::move(after)), formula_(formula), withName_(withName) {}
 
-    void undo() override { history_.restore(before_, withName_, formula_); }
-    void redo() override {
-        if (recorded_) {
-            history_.restore(after_, withName_, formula_);
-        }
-        recorded_ = true;
-    }
+    void undo() override { history_.restore(before_, withName_); }
+    void redo() override { history_.restore(after_, withName_); }
+
+    int formula() const { return formula_; }
 
   private:
     EditHistory& history_;
@@ -47,7 +40,6 @@ class SetStep : public QUndoCommand {
     EditHistory::Snapshot after_;
     int formula_;
     bool withName_;
-    bool recorded_ = false;
 };
 
 EditHistory::EditHistory(EditorState& state) : state_(state), saved_(snapshot()) {
@@ -62,20 +54,16 @@ void EditHistory::change(const QString& name, int formula, const std::function<v
                          bool withName) {
     Snapshot before = snapshot();
     change();
-    record(name, std::move(before), formula, withName);
-}
-
-void EditHistory::record(const QString& name, Snapshot before, int formula, bool withName) {
-    ++state_.changeCount;
     Snapshot after = snapshot();
     if (sameMaps(before.maps, after.maps) && (!withName || before.fileName == after.fileName)) {
+        stack_.resetClean();
         return;
     }
     stack_.push(new SetStep(*this, name, std::move(before), std::move(after), formula, withName));
 }
 
 void EditHistory::markSaved(bool inFile) {
-    state_.changeCount = 0;
+    stack_.setClean();
     saved_ = snapshot();
     if (inFile) {
         file_ = saved_;
@@ -83,44 +71,47 @@ void EditHistory::markSaved(bool inFile) {
 }
 
 void EditHistory::markUnsaved() {
-    state_.changeCount = std::max(state_.changeCount, 1);
-    saved_ = {}; // no maps: no set is the same
+    stack_.resetClean();
+    saved_.reset();
     file_.reset();
 }
 
 void EditHistory::undo() {
     if (stack_.canUndo()) {
+        const auto* step = static_cast<const SetStep*>(stack_.command(stack_.index() - 1));
         stack_.undo();
-        countMove();
+        arrive(*step);
     }
 }
 
 void EditHistory::redo() {
     if (stack_.canRedo()) {
+        const auto* step = static_cast<const SetStep*>(stack_.command(stack_.index()));
         stack_.redo();
-        countMove();
+        arrive(*step);
     }
 }
 
-void EditHistory::restore(const Snapshot& snapshot, bool withName, int formula) {
+void EditHistory::restore(const Snapshot& snapshot, bool withName) {
     // The maps' run fields (weight, colour of the run) are rebuilt by every run.
     state_.set.transformations = snapshot.maps;
     if (withName) {
         state_.fileName = snapshot.fileName;
     }
-    if (shower_) {
-        shower_(formula);
-    }
 }
 
 // The set itself is compared, not its place in the history: a typed edit undone, a load or a
 // clear undone, any way back to the same maps under the same name counts alike.
-void EditHistory::countMove() {
+void EditHistory::arrive(const SetStep& step) {
     const Snapshot now = snapshot();
-    if (sameSet(now, saved_) || (file_ && sameSet(now, *file_))) {
-        state_.changeCount = 0;
-    } else {
-        ++state_.changeCount;
+    const auto same = [&now](const std::optional<Snapshot>& kept) {
+        return kept && sameMaps(now.maps, kept->maps) && now.fileName == kept->fileName;
+    };
+    if (same(saved_) || same(file_)) {
+        stack_.setClean();
+    }
+    if (shower_) {
+        shower_(step.formula());
     }
 }
 

@@ -11,19 +11,20 @@
 
 namespace tamrek::editor {
 
+class SetStep;
+
 // The changes of the set for the run, each one step that can be undone and redone. A step holds
-// the maps before and after its change; a load's or a clear's also the document name. Undoing
-// or redoing counts as a change, except where it comes back to the maps and the name as they
-// last counted as saved, or as last saved or loaded, whichever steps lie between.
+// the maps before and after its change; a load's or a clear's also the document name.
+//
+// Whether the set has unsaved changes is the undo stack's clean state alone, as in Qt's undo
+// framework: a save or a load makes the stack clean where it stands, and a change moves it off.
+// The clean index is one place in the history, but the set can come back to what was last
+// saved, or last saved or loaded, at another place too (a clear or a load undone, an edit
+// undone back to the loaded maps, whichever steps lie between): an undo or a redo that arrives
+// at those maps under that name makes the stack clean there.
 class EditHistory {
   public:
     static constexpr int StepLimit = 200;
-
-    // The set as it was before a change made in place.
-    struct Snapshot {
-        std::vector<model::Transformation> maps;
-        QString fileName;
-    };
 
     // Called after an undo or a redo with the map to show as current (0..7).
     using FormulaShower = std::function<void(int formula)>;
@@ -34,8 +35,8 @@ class EditHistory {
 
     // One change of the set, made by change(), and one step from the set before it to the set
     // after it unless nothing changed (a press and release without a move is a change all the
-    // same). formula: the map to show when the step is undone or redone. withName: the step
-    // gives back the document name too (a load, a clear).
+    // same, which no undo takes back). formula: the map to show when the step is undone or
+    // redone. withName: the step gives back the document name too (a load, a clear).
     void change(const QString& name, int formula, const std::function<void()>& change,
                 bool withName = false);
     // What the set is now counts as saved: no change since. inFile: a save or a load, whose
@@ -44,6 +45,8 @@ class EditHistory {
     // What the set is now counts as unsaved, and no undo or redo makes it count as saved: a set
     // given back after the program ended on a signal was never saved to its file.
     void markUnsaved();
+    // Changes since the set last counted as saved.
+    bool hasUnsavedChanges() const { return !stack_.isClean(); }
 
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }
@@ -57,16 +60,23 @@ class EditHistory {
 
   private:
     friend class SetStep;
+
+    struct Snapshot {
+        std::vector<model::Transformation> maps;
+        QString fileName;
+    };
+
     Snapshot snapshot() const;
-    void record(const QString& name, Snapshot before, int formula, bool withName);
-    void restore(const Snapshot& snapshot, bool withName, int formula);
-    void countMove();
+    void restore(const Snapshot& snapshot, bool withName);
+    // After an undo or a redo of the step: clean where the set is as saved or loaded, and the
+    // step's map shown.
+    void arrive(const SetStep& step);
 
     EditorState& state_;
     FormulaShower shower_;
     QUndoStack stack_;
-    Snapshot saved_;               // as the set last counted as saved (a save, a load, a clear)
-    std::optional<Snapshot> file_; // as it was last saved or loaded
+    std::optional<Snapshot> saved_; // as the set last counted as saved (a save, a load, a clear)
+    std::optional<Snapshot> file_;  // as it was last saved or loaded
 };
 
 // A map's number as its radio shows it ("１".."８"), for the names of its steps.

@@ -81,7 +81,7 @@ EditorCommands::EditorCommands(EditorState& state, EditHistory& history, EditorH
 bool EditorCommands::offerSave() {
     // Text typed into a field is a change too, whichever way the command came (a drop, a key).
     host_.commitFocusedField();
-    if (state_.changeCount == 0) {
+    if (!hasUnsavedChanges()) {
         return true;
     }
     const MessageAnswer answer = Prompter::current().showMessage(
@@ -345,7 +345,7 @@ void EditorCommands::save() {
 
 std::optional<std::string> EditorCommands::unsavedSetFile() {
     host_.commitFocusedField();
-    if (state_.changeCount == 0) {
+    if (!hasUnsavedChanges()) {
         return std::nullopt;
     }
     std::ostringstream text;

@@ -45,6 +45,9 @@ class EditorCommands {
     // Closes the main window unless the change prompt stops it.
     void exit();
 
+    // Edits of the set since it last counted as saved (a save, a load, a clear), as committed
+    // so far: what is typed into the field with the focus is not yet among them.
+    bool hasUnsavedChanges() const { return history_.hasUnsavedChanges(); }
     // The set as the file that the save would write, when it has unsaved edits (what is typed
     // into the field with the focus included); nothing when it has none.
     std::optional<std::string> unsavedSetFile();

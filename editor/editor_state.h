@@ -12,7 +12,6 @@ struct EditorState {
     explicit EditorState(int colorFeatures) : colorFeatures(colorFeatures) {}
 
     model::TransformationSet set{8};
-    int changeCount = 0;    // edits of the maps since they last counted as saved
     int currentFormula = 0; // 0..7, shown as formula 1..8
     double startX = 0.0;
     double startY = 0.0;

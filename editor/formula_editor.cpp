@@ -127,7 +127,6 @@ void FormulaEditor::initializeWindow() {
             this, SurfaceView::Outline::BlackLine);
     }
 
-    state_.changeCount = 0;
     resetEditor();
     ui_->enabledCheck->setFocus();
 }

@@ -38,7 +38,6 @@ class FormulaEditor : public QDialog, private EditorHost {
     explicit FormulaEditor(int colorFeatures, QWidget* parent = nullptr);
     ~FormulaEditor() override;
 
-    int changeCount() const { return state_.changeCount; }
     EditorCommands& commands() { return commands_; }
 
     // Makes map index (0..7) current and shows its numbers, its enabled box and the pictures.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -278,7 +279,7 @@ TEST(FractalApp, TheMainWindowOpensTheAboutBoxFromF1AndItsMenuAndCarriesTheIcon)
     ASSERT_FALSE(editor.actions().isEmpty());
     EXPECT_EQ(aboutBoxShownOver(editor, [&] { editor.actions().last()->trigger(); }), expected);
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(stateOf(editor).changeCount, 0);
+    EXPECT_FALSE(editor.commands().hasUnsavedChanges());
 }
 
 // Everything the main window holds of a loaded file: each map, the name, the counter, the view.
@@ -290,7 +291,7 @@ QString editorState(editor::FormulaEditor& editor) {
     }
     return text + QString("%1 %2 %3 %4")
                       .arg(stateOf(editor).fileName)
-                      .arg(stateOf(editor).changeCount)
+                      .arg(editor.commands().hasUnsavedChanges())
                       .arg(stateOf(editor).currentFormula)
                       .arg(editor.findChild<QLineEdit*>("coefficientA")->text());
 }
@@ -386,7 +387,7 @@ TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
     auto* field = editor.findChild<QLineEdit*>("coefficientA");
     ASSERT_TRUE(field);
     const QString fieldText = field->text();
-    stateOf(editor).changeCount = 1;
+    editor.findChild<QCheckBox*>("enabledCheck")->click(); // a change, to be asked about
 
     const QUrl fern = QUrl::fromLocalFile(TAMREK_SOURCE_DIR "/examples/barnsley_fern.tmk");
     // Refused: several files, or one that is not local; nothing is read.
@@ -404,7 +405,7 @@ TEST(FractalApp, AFileDroppedOnTheMainWindowLoadsAfterTheChangePrompt) {
                            QString::fromUtf8("4 個の変換式を読み込みました。")}));
     EXPECT_EQ(stateOf(editor).set.enabledCount(), 4);
     EXPECT_EQ(stateOf(editor).fileName, "barnsley_fern.tmk");
-    EXPECT_EQ(stateOf(editor).changeCount, 0);
+    EXPECT_FALSE(editor.commands().hasUnsavedChanges());
     EXPECT_NE(field->text(), fieldText + fern.toString());
 }
 

@@ -127,10 +127,10 @@ TEST_F(SessionEndingTest, UnsavedEditsAreKeptAndGivenBackAtTheNextStart) {
     EXPECT_EQ(stateOf(next).set.transformations[0].a, 0.25);
     EXPECT_EQ(stateOf(next).set.enabledCount(), 4);
     EXPECT_EQ(stateOf(next).fileName, QStringLiteral("barnsley_fern.tmk"));
-    EXPECT_GT(stateOf(next).changeCount, 0);
+    EXPECT_TRUE(next.commands().hasUnsavedChanges());
     next.undo();
     next.redo();
-    EXPECT_GT(stateOf(next).changeCount, 0) << "no way back to a set that counts as saved";
+    EXPECT_TRUE(next.commands().hasUnsavedChanges()) << "no way back to a set that counts as saved";
     EXPECT_FALSE(findKeptSet());
     EXPECT_TRUE(keptFolders().isEmpty());
 }
@@ -155,7 +155,7 @@ TEST_F(SessionEndingTest, ADeclinedKeptSetGoesAndTheSetStaysAsItWas) {
     EXPECT_EQ(prompter_.messageTexts(),
               QStringList{QString::fromUtf8(messages::KeptSetOfferFormat).arg("half.tmk")});
     EXPECT_EQ(stateOf(editor).set.enabledCount(), 0);
-    EXPECT_EQ(stateOf(editor).changeCount, 0);
+    EXPECT_FALSE(editor.commands().hasUnsavedChanges());
     EXPECT_TRUE(keptFolders().isEmpty());
 }
 

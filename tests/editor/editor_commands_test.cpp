@@ -100,7 +100,7 @@ TEST_F(CommandsTest, RunChecksItsValuesInOrderAndWarnsAboutTheFirstFailure) {
             EXPECT_EQ(runs[0].lastPoint, c.last);
         }
     }
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(CommandsTest, ARunHandsTheCanvasTheSetTheValuesAndTheBoundsOfItsPoints) {
@@ -129,7 +129,7 @@ TEST_F(CommandsTest, ARunHandsTheCanvasTheSetTheValuesAndTheBoundsOfItsPoints) {
     EXPECT_LE(run.bounds.minX, 0.0); // the unit frame is inside
     EXPECT_GE(run.bounds.maxY, 1.0);
     EXPECT_EQ(prompter.waitCursorCount(), 1);
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(CommandsTest, UnnamedRunsAreNumberedForTheWholeRun) {
@@ -167,7 +167,7 @@ TEST_F(CommandsTest, ClearResetsTheMapsAndKeepsTheRunValues) {
     EXPECT_EQ(map(3).color, model::White);
     EXPECT_EQ(currentFormula(), 0);
     EXPECT_TRUE(button("formula1Radio")->isChecked());
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_TRUE(state().fileName.isEmpty());
     EXPECT_EQ(state().startX, 2.0);
     EXPECT_EQ(state().firstPoint, 3);
@@ -217,7 +217,7 @@ TEST_F(CommandsTest, LoadReadsTheFileShowsFormulaOneAndCountsAsSaved) {
     EXPECT_TRUE(button("formula1Radio")->isChecked());
     EXPECT_EQ(field("coefficientA")->text(), "0.500000");
     EXPECT_TRUE(check("enabledCheck")->isChecked());
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(state().fileName, "three.tmk");
 
     // The next chooser starts from the name.
@@ -253,7 +253,7 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     EXPECT_EQ(set().enabledCount(), 0);
     EXPECT_EQ(currentFormula(), 0);
     EXPECT_EQ(field("coefficientA")->text(), "1.000000");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(state().fileName, "broken.tmk");
 
     // A file that cannot be opened leaves the set as it was.
@@ -265,7 +265,7 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     EXPECT_EQ(prompter.messageTexts().last(), text(messages::LoadCannotOpen));
     EXPECT_EQ(set().enabledCount(), 1);
     EXPECT_EQ(map(4).enabled, 1);
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(state().fileName, "missing.tmk");
 
     // A cancelled chooser changes nothing.
@@ -273,7 +273,7 @@ TEST_F(CommandsTest, AFailedLoadKeepsTheNameResetsOrKeepsTheSetAndCountsAsSaved)
     prompter.queueAnswer(MessageAnswer::No);
     prompter.queueFileCancel();
     click("loadButton");
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
     EXPECT_EQ(state().fileName, "missing.tmk");
 }
 
@@ -324,7 +324,7 @@ TEST_F(CommandsTest, SaveShowsTheNoticeWritesTheEnabledMapsAndCountsAsSaved) {
     const QString path = QDir(prompter.folder()).absoluteFilePath("pair.tmk");
     EXPECT_EQ(fileBytes(path), writtenBy(set()));
     EXPECT_TRUE(fileBytes(path).startsWith("Tamrek:1.0\r\n2\r\n"));
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(state().fileName, "pair.tmk");
 
     // The notice comes every time, also with every map enabled; a cancel keeps everything.
@@ -335,7 +335,7 @@ TEST_F(CommandsTest, SaveShowsTheNoticeWritesTheEnabledMapsAndCountsAsSaved) {
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::SaveNotice)});
     EXPECT_EQ(prompter.fileRequests().at(0).initialName, "pair.tmk");
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
 }
 
 TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
@@ -352,14 +352,14 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
     EXPECT_TRUE(lines[1].startsWith("taken.tmk: ") && lines[1].size() > 11)
         << lines[1].toStdString();
     EXPECT_EQ(prompter.messages().back().icon, MessageIcon::Error);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
     EXPECT_EQ(state().fileName, "taken.tmk");
 
     prompter.queueFile("no such folder/set.tmk");
     click("saveButton");
     EXPECT_EQ(prompter.messageTexts().last(),
               text(messages::SaveCannotOpen) + "\nset.tmk: No such file or directory");
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
 
     // Saving over a file replaces it whole.
     prompter.setFolder(folder);
@@ -367,7 +367,7 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndKeepsTheChanges) {
     prompter.queueFile("old.tmk");
     click("saveButton");
     EXPECT_EQ(fileBytes(old), writtenBy(set()));
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
@@ -388,7 +388,7 @@ TEST_F(CommandsTest, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
                            text(messages::SaveCannotOpen) + "\nold.tmk: " + FullFolder::Reason}));
     EXPECT_EQ(disk.contents("old.tmk"), old);
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
 }
 
 TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand) {
@@ -410,7 +410,7 @@ TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand
         EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Save);
         EXPECT_EQ(set().enabledCount(), 2); // not cleared
         EXPECT_TRUE(editor->isVisible());   // not closed
-        EXPECT_EQ(changeCount(), 0);
+        EXPECT_FALSE(unsavedChanges());
     }
     // A cancelled save after Yes keeps the changes, so the next command asks again.
     makeAChange();
@@ -418,7 +418,7 @@ TEST_F(CommandsTest, YesToTheChangePromptSavesWithoutTheNoticeAndStopsTheCommand
     prompter.queueFileCancel();
     click("exitButton");
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_TRUE(unsavedChanges());
     prompter.queueAnswer(MessageAnswer::No);
     click("exitButton");
     EXPECT_FALSE(editor->isVisible());
@@ -465,7 +465,10 @@ TEST(EditorCommandsAlone, ReachTheWindowOnlyThroughTheirHost) {
     editor::EditorCommands commands(state, history, host);
     state.set.transformations[3].enabled = 1;
     state.fileName = "kept.tmk";
-    state.changeCount = 1;
+    const auto change = [&] {
+        history.change("", 3, [&] { state.set.transformations[3].color = model::Black; });
+    };
+    change();
 
     // Yes, then a cancelled chooser: the clear stops, and the window only committed its field
     // before the prompt.
@@ -483,10 +486,10 @@ TEST(EditorCommandsAlone, ReachTheWindowOnlyThroughTheirHost) {
     EXPECT_EQ(host.calls, (QStringList{"commit", "first"}));
     EXPECT_EQ(state.set.enabledCount(), 0);
     EXPECT_TRUE(state.fileName.isEmpty());
-    EXPECT_EQ(state.changeCount, 0);
+    EXPECT_FALSE(commands.hasUnsavedChanges());
 
     host.calls.clear();
-    state.changeCount = 1;
+    change();
     prompter.queueAnswer(MessageAnswer::No);
     commands.exit();
     EXPECT_EQ(host.calls, (QStringList{"commit", "close"}));

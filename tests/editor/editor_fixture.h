@@ -79,7 +79,9 @@ class EditorTest : public ::testing::Test {
     model::TransformationSet& set() { return state().set; }
     model::Transformation& map(int i) { return set().transformations[i]; }
     int currentFormula() { return state().currentFormula; }
-    int changeCount() { return state().changeCount; }
+    // What the change prompt goes by, and how many steps the undo can take back.
+    bool unsavedChanges() { return editor->commands().hasUnsavedChanges(); }
+    int undoSteps() { return FormulaEditorAccess::history(*editor).stack().index(); }
     editor::PreviewEditor& preview() { return FormulaEditorAccess::preview(*editor); }
     const editor::ColorSwatch& swatch() const { return FormulaEditorAccess::swatch(*editor); }
     const surfaces::ImageSurface& graphics() const {

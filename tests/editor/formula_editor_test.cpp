@@ -95,7 +95,7 @@ TEST_F(EditorTest, StartsWithMapOneShownTheUnitSquareAndNothingToSave) {
         << "the enabled box shows its whole text";
     EXPECT_FALSE(check("unitFrameCheck")->isChecked());
     EXPECT_EQ(editor->focusWidget(), check("enabledCheck"));
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(set().enabledCount(), 0);
 
     // The preview lies inside control 1033, with the world window's bottom from its shape.
@@ -185,11 +185,11 @@ TEST_F(EditorTest, ACoefficientIsCommittedWhenItsFieldLosesTheFocus) {
         SCOPED_TRACE(c.typed.toStdString());
         map(0).*c.coefficient = c.before;
         editor->showFormula(0, true);
-        const int before = changeCount();
+        const int before = undoSteps();
         commit(c.field, c.typed);
         EXPECT_EQ(map(0).*c.coefficient, c.value);
         EXPECT_EQ(field(c.field)->text(), c.shown);
-        EXPECT_EQ(changeCount() - before, c.counted);
+        EXPECT_EQ(undoSteps() - before, c.counted);
     }
 }
 
@@ -197,12 +197,12 @@ TEST_F(EditorTest, EditsOfADisabledMapCountWithoutRedrawingAndTheEnabledBoxAlway
     const QImage before = graphics().image().copy();
     commit("coefficientA", "0.5");
     EXPECT_EQ(map(0).a, 0.5);
-    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(graphics().image(), before);
 
     click("enabledCheck");
     EXPECT_EQ(map(0).enabled, 1);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
     const auto handles = preview().handles();
     ASSERT_TRUE(handles.has_value());
     EXPECT_EQ((*handles)[1], *preview().toDevice(0.5, 0.0));
@@ -210,12 +210,12 @@ TEST_F(EditorTest, EditsOfADisabledMapCountWithoutRedrawingAndTheEnabledBoxAlway
 
     commit("coefficientB", "0.25"); // enabled now: redrawn
     EXPECT_EQ(preview().handles()->at(2), *preview().toDevice(0.25, 1.0));
-    EXPECT_EQ(changeCount(), 3);
+    EXPECT_EQ(undoSteps(), 3);
 
     click("enabledCheck");
     click("enabledCheck");
     EXPECT_EQ(map(0).enabled, 1);
-    EXPECT_EQ(changeCount(), 5);
+    EXPECT_EQ(undoSteps(), 5);
 }
 
 TEST_F(EditorTest, ChoosingAFormulaShowsItsNumbersAndPictureAndCountsNothing) {
@@ -233,13 +233,13 @@ TEST_F(EditorTest, ChoosingAFormulaShowsItsNumbersAndPictureAndCountsNothing) {
     EXPECT_TRUE(button("formula3Radio")->isChecked());
     EXPECT_FALSE(button("formula1Radio")->isChecked());
     EXPECT_EQ(preview().handles()->at(0), *preview().toDevice(3, -4));
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 
     click("formula8Radio");
     EXPECT_EQ(currentFormula(), 7);
     EXPECT_FALSE(check("enabledCheck")->isChecked());
     EXPECT_EQ(field("coefficientA")->text(), "1.000000");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
@@ -269,7 +269,7 @@ TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
     EXPECT_EQ(values.lastPoint, INT_MAX);
     click("unitFrameCheck");
     EXPECT_EQ(values.unitFrame, 1);
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 
     click("exitButton"); // nothing to save: no question
     EXPECT_FALSE(editor->isVisible());
@@ -278,7 +278,7 @@ TEST_F(EditorTest, StartPointPointNumbersAndUnitFrameCountNothing) {
 
 TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
     click("enabledCheck"); // the identity, over the unit square
-    ASSERT_EQ(changeCount(), 1);
+    ASSERT_EQ(undoSteps(), 1);
     const auto handles = *preview().handles();
     const surfaces::Rect r = preview().rect();
     const double width = r.width();
@@ -290,13 +290,13 @@ TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
     EXPECT_EQ(field("coefficientA")->text(), editor::realFieldText(map(0).a));
     EXPECT_EQ(field("coefficientC")->text(), editor::realFieldText(map(0).c));
     EXPECT_EQ(shownPreview(*editor), freshPreview(*editor));
-    EXPECT_EQ(changeCount(), 1); // counted at the release
+    EXPECT_EQ(undoSteps(), 1); // counted at the release
 
     // The mouse stays with the window outside it, and the drag goes on there.
     moveTo({-40, -30});
     EXPECT_DOUBLE_EQ(map(0).a, (-40.0 - handles[0].x) / width * 4.0);
     release({-40, -30});
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
     EXPECT_EQ(map(0).b, 0.0);
     EXPECT_EQ(map(0).d, 1.0);
 
@@ -306,18 +306,21 @@ TEST_F(EditorTest, DraggingAHandleEditsTheMapShowsItAndCountsOneChange) {
 
 TEST_F(EditorTest, APressAndReleaseOnAHandleWithoutAMoveCountsOne) {
     click("enabledCheck");
+    prompter.queueFile("one.tmk");
+    click("saveButton");
     const auto handles = *preview().handles();
-    press(point(handles[0]) + QPoint(2, -2));
-    release(point(handles[0]) + QPoint(2, -2));
-    EXPECT_EQ(changeCount(), 2);
-    EXPECT_EQ(map(0).e, 0.0);
-    EXPECT_EQ(map(0).f, 0.0);
-
     press(point(handles[0]) + QPoint(3, 0)); // too far: no drag, nothing counted
     moveTo(point(handles[0]) + QPoint(30, 30));
     release(point(handles[0]) + QPoint(30, 30));
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(map(0).e, 0.0);
+
+    press(point(handles[0]) + QPoint(2, -2));
+    release(point(handles[0]) + QPoint(2, -2));
+    EXPECT_TRUE(unsavedChanges());
+    EXPECT_EQ(undoSteps(), 1) << "nothing changed that an undo could take back";
+    EXPECT_EQ(map(0).e, 0.0);
+    EXPECT_EQ(map(0).f, 0.0);
 }
 
 TEST_F(EditorTest, RotatingAboutTheOriginCornerTurnsTheMatrix) {
@@ -336,7 +339,7 @@ TEST_F(EditorTest, RotatingAboutTheOriginCornerTurnsTheMatrix) {
     EXPECT_DOUBLE_EQ(map(0).a, -1.0);
     EXPECT_EQ(graphics().image(), turned);
     release(p0);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
     EXPECT_EQ(map(0).e, 0.0);
     EXPECT_EQ(map(0).f, 0.0);
 }
@@ -345,13 +348,13 @@ TEST_F(EditorTest, ADisabledMapHasNoHandlesToDrag) {
     click("enabledCheck");
     const auto handles = *preview().handles();
     click("enabledCheck");
-    ASSERT_EQ(changeCount(), 2);
+    ASSERT_EQ(undoSteps(), 2);
     press(point(handles[1]));
     moveTo(point(handles[1]) + QPoint(25, 25));
     release(point(handles[1]) + QPoint(25, 25));
     EXPECT_EQ(map(0).a, 1.0);
     EXPECT_EQ(map(0).c, 0.0);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
 }
 
 TEST_F(EditorTest, EscapeWithoutChangesClosesAtOnce) {
@@ -368,7 +371,7 @@ TEST_F(EditorTest, EscapeAndTheCloseBoxAskBeforeUnsavedEditsAreLost) {
     editor->close(); // the close box
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
-    EXPECT_EQ(changeCount(), 1);
+    EXPECT_TRUE(unsavedChanges());
 
     prompter.queueAnswer(MessageAnswer::No);
     QTest::keyClick(editor.get(), Qt::Key_Escape);
@@ -416,14 +419,14 @@ TEST_F(EditorTest, AnotherWindowInFrontCommitsOnlyWhatWasTypedSince) {
     EXPECT_EQ(a->text(), "0.123457");
     deactivate(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(map(0).a, 0.1234567);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
 
     typeInto(a, "0.75");
     deactivate(Qt::PopupFocusReason); // the field's own menu
     EXPECT_EQ(map(0).a, 0.1234567);
     deactivate(Qt::ActiveWindowFocusReason); // typed: committed as the platform's would
     EXPECT_EQ(map(0).a, 0.75);
-    EXPECT_EQ(changeCount(), 3);
+    EXPECT_EQ(undoSteps(), 3);
 }
 
 TEST_F(EditorTest, EnterOnAFocusedPushButtonPressesThatButton) {
@@ -444,7 +447,7 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
     typeInto(field("coefficientB"), "0.5");
     QTest::keyClick(field("coefficientB"), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(map(0).b, 0.5);
-    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(currentFormula(), 2);
 
     struct Case {
@@ -473,7 +476,7 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
         EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(0.125 * c.formula));
         EXPECT_EQ(shownPreview(*editor), freshPreview(*editor));
     }
-    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(undoSteps(), 1);
 }
 
 TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
@@ -490,7 +493,7 @@ TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
     EXPECT_GT(map(0).c, 0.0);
     EXPECT_EQ(map(2).a, third.a);
     EXPECT_EQ(map(2).c, third.c);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
 }
 
 TEST_F(EditorTest, F1AndTheContextMenuAskForTheAboutBox) {
@@ -514,7 +517,7 @@ TEST_F(EditorTest, WithoutColourFeaturesTheSwatchIsNeitherShownNorClickable) {
     EXPECT_EQ(shown.pixel(middle), shown.pixel(box.left - 4, middle.y()));
     clickAt(middle); // no colour chooser: the scripted prompter would fail the test
     EXPECT_TRUE(prompter.colorRequests().empty());
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideChangesIt) {
@@ -529,16 +532,21 @@ TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideCha
     clickAt(middle);
     EXPECT_EQ(prompter.colorRequests(), std::vector<Color>{White});
     EXPECT_EQ(map(0).color, 0x0000FF00u);
-    EXPECT_EQ(changeCount(), 1);
+    EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(graphics().pixel(middle.x(), middle.y()), 0x0000FF00u);
     EXPECT_EQ(editor->grab().toImage().pixel(middle), surfaces::toPixel(0x0000FF00));
     EXPECT_EQ(shownPreview(*editor), previewBefore);
 
-    prompter.queueColor(0x0000FF00); // confirmed unchanged: still a change
-    clickAt(middle);
+    // Once saved, a cancel changes nothing; the colour confirmed unchanged is still a change.
+    prompter.queueFile("green.tmk");
+    click("saveButton");
     prompter.queueColorCancel();
     clickAt(middle);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_FALSE(unsavedChanges());
+    prompter.queueColor(0x0000FF00);
+    clickAt(middle);
+    EXPECT_TRUE(unsavedChanges());
+    EXPECT_EQ(undoSteps(), 1);
 
     // The frame's own column and row are not inside.
     clickAt({box.left, middle.y()});
@@ -548,7 +556,7 @@ TEST_F(ColorEditorTest, TheSwatchShowsTheCurrentColourAndAClickStrictlyInsideCha
     map(4).color = 0x00FF0000;
     click("formula5Radio");
     EXPECT_EQ(graphics().pixel(middle.x(), middle.y()), 0x00FF0000u);
-    EXPECT_EQ(changeCount(), 2);
+    EXPECT_EQ(undoSteps(), 1);
 }
 
 // The runs of one colour met from `from` onwards, `count` pixels: each colour with its length.

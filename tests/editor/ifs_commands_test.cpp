@@ -38,11 +38,10 @@ class IfsCommandsTest : public EditorTest {
     // Map 5 enabled and changed, with the file name "before.tmk": what a refused load keeps.
     void makeWork() {
         set().reset();
-        state().changeCount = 0;
         map(4) = {0.25, 0, 0, 0.25, 0.5, 0.5, 0x00112233, 1, 0, 0};
         state().fileName = "before.tmk";
         commit("coefficientA", "0.75");
-        ASSERT_EQ(changeCount(), 1);
+        ASSERT_TRUE(unsavedChanges());
     }
 
     void expectWorkKept() {
@@ -51,7 +50,7 @@ class IfsCommandsTest : public EditorTest {
         EXPECT_EQ(map(4).color, 0x00112233u);
         EXPECT_EQ(map(0).a, 0.75);
         EXPECT_EQ(state().fileName, "before.tmk");
-        EXPECT_EQ(changeCount(), 1);
+        EXPECT_TRUE(unsavedChanges());
     }
 
     void load(const QString& name) {
@@ -80,7 +79,7 @@ TEST_F(IfsCommandsTest, OneEntryLoadsAtOnceInThePalettesColours) {
     EXPECT_EQ(map(4).enabled, 0);
     EXPECT_EQ(currentFormula(), 0);
     EXPECT_EQ(field("coefficientA")->text(), "0.500000");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     EXPECT_EQ(state().fileName, "triangle");
 
     // One step, as a .tmk load: undone, the work and its name come back.
@@ -149,7 +148,7 @@ TEST_F(IfsCommandsTest, AnEntryRefusedFromTheListSaysWhyAndTheListComesBackWithI
     EXPECT_EQ(prompter.itemInitials(), (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(set().enabledCount(), 3);
     EXPECT_EQ(state().fileName, "triangle");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 }
 
 TEST_F(IfsCommandsTest, AnEntryThatCannotBeLoadedSaysWhyAndChangesNothing) {
@@ -211,7 +210,7 @@ TEST_F(IfsCommandsTest, ExportWritesTheEnabledMapsAsOneEntryNamedAfterTheDocumen
     click("loadButton");
     map(2).enabled = 0;
     commit("coefficientE", "0.125");
-    const int changes = changeCount();
+    ASSERT_TRUE(unsavedChanges());
     prompter.clearRecords();
     prompter.queueFile("exported");
     ASSERT_NE(exportAction(), nullptr);
@@ -232,7 +231,7 @@ TEST_F(IfsCommandsTest, ExportWritesTheEnabledMapsAsOneEntryNamedAfterTheDocumen
     EXPECT_TRUE(
         written.startsWith("Barnsley fern {\r\n  0.000000 0.000000 0.000000 0.160000 0.125000"))
         << written.data();
-    EXPECT_EQ(changeCount(), changes) << "an export is not a save";
+    EXPECT_TRUE(unsavedChanges()) << "an export is not a save";
     EXPECT_EQ(state().fileName, "Barnsley fern");
 
     // Read back, the same maps; the probabilities are the program's own, so no note.

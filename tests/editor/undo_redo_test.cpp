@@ -227,11 +227,11 @@ TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn)
     EXPECT_EQ(fieldsOf(set()), mine);
     EXPECT_EQ(state().fileName, "mine.tmk");
     expectShown(0);
-    EXPECT_GT(changeCount(), 0) << "not the file last saved or loaded";
+    EXPECT_TRUE(unsavedChanges()) << "not the file last saved or loaded";
     redoWithShift();
     EXPECT_EQ(fieldsOf(set()), loaded);
     EXPECT_EQ(state().fileName, "three.tmk");
-    EXPECT_EQ(changeCount(), 0) << "back to the file as loaded";
+    EXPECT_FALSE(unsavedChanges()) << "back to the file as loaded";
 
     // A clear likewise; its undo gives back the file as loaded, and a change after it must
     // ask before the set is lost.
@@ -241,7 +241,7 @@ TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn)
     undo();
     EXPECT_EQ(fieldsOf(set()), loaded);
     EXPECT_EQ(state().fileName, "three.tmk");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     commit("coefficientF", "0.25");
     prompter.queueAnswer(MessageAnswer::No);
     click("exitButton");
@@ -258,12 +258,12 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     prompter.queueFile("three.tmk");
     click("loadButton");
     undo();
-    EXPECT_GT(changeCount(), 0) << "the cleared set is not the file";
+    EXPECT_TRUE(unsavedChanges()) << "the cleared set is not the file";
     undo();
     EXPECT_EQ(state().fileName, "three.tmk");
-    EXPECT_EQ(changeCount(), 0) << "the file as loaded";
+    EXPECT_FALSE(unsavedChanges()) << "the file as loaded";
     redoWithY();
-    EXPECT_GT(changeCount(), 0);
+    EXPECT_TRUE(unsavedChanges());
 
     // Saved, then cleared: the undo gives back the saved file, the redo the cleared set.
     click("enabledCheck");
@@ -272,19 +272,19 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     click("clearButton");
     undo();
     EXPECT_EQ(state().fileName, "saved.tmk");
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     redoWithY();
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 
     // An edit after that clear, and a clear over it: both undone, the cleared set again.
     commit("coefficientA", "0.5");
     prompter.queueAnswer(MessageAnswer::No);
     click("clearButton");
     undo();
-    EXPECT_GT(changeCount(), 0);
+    EXPECT_TRUE(unsavedChanges());
     undo();
     EXPECT_EQ(map(0).a, 1.0);
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     prompter.clearRecords();
     click("exitButton");
     EXPECT_TRUE(prompter.messageTexts().isEmpty());
@@ -296,22 +296,22 @@ TEST_F(UndoTest, UndoingBackToTheSavedSetCountsAsUnchanged) {
     prompter.queueFile("set.tmk");
     click("saveButton");
     prompter.clearRecords();
-    ASSERT_EQ(changeCount(), 0);
+    ASSERT_FALSE(unsavedChanges());
 
     undo();
-    EXPECT_GT(changeCount(), 0);
+    EXPECT_TRUE(unsavedChanges());
     redoWithY();
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
     undo();
     redoWithShift();
-    EXPECT_EQ(changeCount(), 0);
+    EXPECT_FALSE(unsavedChanges());
 
     // Past the save and off in another direction: the saved set cannot come back by undo.
     undo();
     undo();
     commit("coefficientD", "2");
     undo();
-    EXPECT_GT(changeCount(), 0);
+    EXPECT_TRUE(unsavedChanges());
     EXPECT_FALSE(action("undoAction")->isEnabled());
 }
 
