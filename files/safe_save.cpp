@@ -229,6 +229,11 @@ QString SafeSave::errorString() const {
     return writingThrough_ ? direct_.errorString() : content().errorString();
 }
 
+bool SafeSave::writeFailed() const {
+    const QFileDevice& written = writingThrough_ ? direct_ : content();
+    return written.error() != QFileDevice::NoError;
+}
+
 void SafeSave::closeTarget() {
     if (target_ >= 0) {
         ::close(target_);

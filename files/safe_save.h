@@ -61,6 +61,8 @@ class SafeSave {
     bool commit();
     // The reason of the last failure, as the system gave it.
     QString errorString() const;
+    // Whether a write into device() failed; errorString() then names the system's reason.
+    bool writeFailed() const;
     // How long a leftover beside the target must have been left alone for commit() to remove it
     // (see removeSaveLeftovers); SaveLeftoverQuietTime unless set.
     void setLeftoverQuietTime(std::chrono::milliseconds quietFor) { leftoverQuietTime_ = quietFor; }

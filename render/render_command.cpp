@@ -258,7 +258,9 @@ int writePicture(const RenderOptions& o, files::SafeSave& output,
     const QImage block = picture.blockView();
     QImageWriter writer(&output.device(), o.outputFormat);
     if (block.isNull() || !writer.write(block)) {
-        report(err, QString("cannot write %1: %2").arg(o.outputFile, writer.errorString()));
+        // Qt's image writers only say "Unknown error" when the device refused a write.
+        const QString reason = output.writeFailed() ? output.errorString() : writer.errorString();
+        report(err, QString("cannot write %1: %2").arg(o.outputFile, reason));
         return ExitCannotCreate;
     }
     if (!output.commit()) {

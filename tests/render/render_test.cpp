@@ -907,6 +907,15 @@ TEST_F(RenderFiles, APngOntoAFullDiskKeepsTheOldPicture) {
     EXPECT_EQ(disk.entries(), QStringList{"fern.png"});
 }
 
+// The system's reason of the write that failed, not the image writer's "Unknown error".
+TEST_F(RenderFiles, APngIntoAFullDeviceNamesTheReason) {
+    const ToolRun run = runTool({Fern, "-o", "/dev/full", "--last", "2000"});
+    EXPECT_EQ(run.exitCode, 73);
+    EXPECT_TRUE(
+        run.err.endsWith("tamrek-render: cannot write /dev/full: No space left on device\n"))
+        << run.err.toStdString();
+}
+
 TEST_F(RenderFiles, AFullStandardOutputIsAnError) {
     const ToolRun run = runTool({Fern, "--points"}, "/dev/full");
     EXPECT_EQ(run.exitCode, 74);
