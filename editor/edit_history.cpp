@@ -55,7 +55,8 @@ void EditHistory::change(const QString& name, int formula, const std::function<v
     Snapshot before = snapshot();
     change();
     Snapshot after = snapshot();
-    if (sameMaps(before.maps, after.maps) && (!withName || before.fileName == after.fileName)) {
+    // The name alone is a change too: a clear after a failed load that had reset the maps.
+    if (sameMaps(before.maps, after.maps) && before.fileName == after.fileName) {
         stack_.resetClean();
         return;
     }

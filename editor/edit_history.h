@@ -34,9 +34,10 @@ class EditHistory {
     void setFormulaShower(FormulaShower shower) { shower_ = std::move(shower); }
 
     // One change of the set, made by change(), and one step from the set before it to the set
-    // after it unless nothing changed (a press and release without a move is a change all the
-    // same, which no undo takes back). formula: the map to show when the step is undone or
-    // redone. withName: the step gives back the document name too (a load, a clear).
+    // after it unless neither the maps nor the document name changed (a press and release
+    // without a move is a change all the same, which no undo takes back). formula: the map to
+    // show when the step is undone or redone. withName: the step gives back the document name
+    // too (a load, a clear).
     void change(const QString& name, int formula, const std::function<void()>& change,
                 bool withName = false);
     // What the set is now counts as saved: no change since. inFile: a save or a load, whose

@@ -290,6 +290,30 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     EXPECT_TRUE(prompter.messageTexts().isEmpty());
 }
 
+// A load that fails on an empty set changes only the document name, and the clear after it
+// only the name again: each is a step, so the undo takes back the clear before the load.
+TEST_F(UndoTest, AChangeOfTheNameAloneIsAStep) {
+    writeFile("broken.tmk", "Tamrek:1.0\r\n3\r\nffff00\r\n0.5 0 0 0.5 0 0\r\n");
+    for (const char* file : {"broken.tmk", "missing.tmk"}) {
+        SCOPED_TRACE(file);
+        prompter.queueFile(file);
+        click("loadButton");
+        ASSERT_EQ(state().fileName, file);
+        ASSERT_EQ(set().enabledCount(), 0);
+        click("clearButton");
+        EXPECT_TRUE(state().fileName.isEmpty());
+        EXPECT_EQ(action("undoAction")->text(), text("元に戻す（クリア）"));
+
+        undo();
+        EXPECT_EQ(state().fileName, file);
+        EXPECT_EQ(action("undoAction")->text(), text("元に戻す（読み込み）"));
+        EXPECT_FALSE(unsavedChanges()) << "the set as the load left it";
+        redoWithY();
+        EXPECT_TRUE(state().fileName.isEmpty());
+        EXPECT_FALSE(unsavedChanges());
+    }
+}
+
 TEST_F(UndoTest, UndoingBackToTheSavedSetCountsAsUnchanged) {
     click("enabledCheck");
     commit("coefficientA", "0.5");
