@@ -8,7 +8,6 @@
 #include "build_info.h"
 #include "editor/formula_editor.h"
 
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -17,10 +16,6 @@ namespace tamrek::app {
 FractalApp::FractalApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tamrek"));
     setApplicationVersion(QLatin1String(build::Version));
-    if (qtTexts_.load(QStringLiteral("qtbase_ja"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        installTranslator(&qtTexts_);
-    }
     // Qt's own dialogs keep their state (folders, custom colours) in a settings file. The
     // program keeps no settings, reads none of the user's and leaves nothing on disk that a
     // signal could orphan: their settings path is one under which no file can be made, and the

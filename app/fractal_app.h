@@ -2,9 +2,9 @@
 
 #include "platform/qt_prompter.h"
 #include "platform/qt_waiting.h"
+#include "translations/language.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 namespace tamrek::editor {
 class FormulaEditor;
@@ -30,9 +30,9 @@ class FractalApp : public QApplication {
     static void openAtStart(editor::FormulaEditor& editor, const QStringList& arguments);
 
   private:
-    // The program speaks Japanese, so Qt's own dialogs (file chooser, colour chooser, print
-    // dialog) do too, whatever the desktop's language.
-    QTranslator qtTexts_;
+    // The language of the user's that the program speaks, Japanese or a translation, and Qt's
+    // own dialogs (file chooser, colour chooser, print dialog) in the same one; before any window.
+    translations::ProgramLanguage language_{translations::ProgramLanguage::QtTexts::With};
     // Qt's dialogs, clipboard, sleeps and cursor, current for the application's life.
     platform::QtPrompter prompter_;
     platform::QtWaiting waiting_;

@@ -1,5 +1,6 @@
 #include "render/render_command.h"
 #include "render/render_options.h"
+#include "translations/language.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
     // No display is needed: images are drawn off screen and written through Qt's image writers.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tamrek-render");
+    // Its messages in the program's language for the user; it has no Qt dialogs.
+    const tamrek::translations::ProgramLanguage language(
+        tamrek::translations::ProgramLanguage::QtTexts::Without);
 
     const tamrek::render::ParseResult parsed =
         tamrek::render::parseRenderOptions(QCoreApplication::arguments());

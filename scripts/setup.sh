@@ -7,8 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  # Japanese texts for Qt's own dialogs
-  qt6-translations-l10n
+  # Japanese texts for Qt's own dialogs; lupdate and lrelease for the program's translations
+  qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev locales
   # a real X server, screenshots, clicks, clipboard checks, PDF pages, Japanese glyphs

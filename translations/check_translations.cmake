@@ -1,0 +1,43 @@
+# cmake -DLUPDATE=... -DLUPDATE_OPTIONS=... -DSOURCES_LIST=... -DTS_FILES=... -DWORK_DIR=...
+#       -P check_translations.cmake
+# Brings a copy of each .ts file up to date with the program's texts and fails when a text has
+# no finished translation: a new text (unfinished), one marked unfinished or left empty, or one
+# whose source text is gone (vanished, obsolete).
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(problems)
+foreach(ts IN LISTS TS_FILES)
+  cmake_path(GET ts FILENAME name)
+  set(copy ${WORK_DIR}/${name})
+  file(COPY_FILE ${ts} ${copy})
+  execute_process(COMMAND ${LUPDATE} -silent ${LUPDATE_OPTIONS} @${SOURCES_LIST} -ts ${copy}
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lupdate failed on ${name}")
+  endif()
+  file(STRINGS ${copy} lines ENCODING UTF-8)
+  set(context "")
+  set(source "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "<name>(.*)</name>")
+      set(context ${CMAKE_MATCH_1})
+    elseif(line MATCHES "<source>(.*)")
+      set(source ${CMAKE_MATCH_1})
+    elseif(line MATCHES "<translation( type=\"([a-z]+)\")?( [^>]*)?(/>|></translation>)?")
+      if(CMAKE_MATCH_2)
+        set(problem ${CMAKE_MATCH_2})
+      elseif(CMAKE_MATCH_4)
+        set(problem empty)
+      else()
+        continue()
+      endif()
+      string(REPLACE "</source>" "" source "${source}")
+      list(APPEND problems "${name}: ${context}: \"${source}\" is ${problem}")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n  " listed)
+  message(FATAL_ERROR "Texts without a finished translation (translate them in Qt Linguist "
+                      "after cmake --build <build> --target update_translations):\n  ${listed}")
+endif()
