@@ -8,14 +8,12 @@ namespace tamrek::editor {
 
 namespace {
 
-bool sameMap(const model::Transformation& x, const model::Transformation& y) {
-    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.f == y.f &&
-           x.color == y.color && x.enabled == y.enabled;
-}
-
 bool sameMaps(const std::vector<model::Transformation>& x,
               const std::vector<model::Transformation>& y) {
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameMap);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](const model::Transformation& p, const model::Transformation& q) {
+                          return p.edited() == q.edited();
+                      });
 }
 
 } // namespace

@@ -19,8 +19,9 @@ enum class ColoringMethod : int {
     ByHistory = 3,
 };
 
-// X' = aX + bY + e, Y' = cX + dY + f
-struct Transformation {
+// What the user edits of a map, X' = aX + bY + e, Y' = cX + dY + f: its coefficients, its
+// colour and whether it is enabled; equal when all of them are.
+struct EditedFields {
     double a = 1.0;
     double b = 0.0;
     double c = 0.0;
@@ -28,9 +29,19 @@ struct Transformation {
     double e = 0.0;
     double f = 0.0;
     Color color = White;
-    int enabled = 0;         // 0 or 1
+    int enabled = 0; // 0 or 1
+
+    friend bool operator==(const EditedFields&, const EditedFields&) = default;
+};
+
+// A map: the fields the user edits, and those of a run.
+struct Transformation : EditedFields {
     double weight = 0.0;     // |ad - bc|, scratch written by buildSelectionTable
     Color drawColor = White; // colour of a point made by this map during a run
+
+    const EditedFields& edited() const { return *this; }
+    // Compared by edited() alone: the run's fields are scratch.
+    friend bool operator==(const Transformation&, const Transformation&) = delete;
 };
 
 // The six coefficients of a map, in the order of the file's records.

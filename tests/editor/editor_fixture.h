@@ -4,6 +4,7 @@
 #include "editor/formula_editor.h"
 #include "editor/preview_editor.h"
 #include "support/formula_editor_access.h"
+#include "support/map_printers.h"
 #include "support/scripted_prompter.h"
 
 #include <QByteArray>

@@ -491,8 +491,7 @@ TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
     release(point(handles[1]) + QPoint(20, -10));
     EXPECT_EQ(currentFormula(), 0);
     EXPECT_GT(map(0).c, 0.0);
-    EXPECT_EQ(map(2).a, third.a);
-    EXPECT_EQ(map(2).c, third.c);
+    EXPECT_EQ(map(2).edited(), third.edited());
     EXPECT_EQ(undoSteps(), 2);
 }
 

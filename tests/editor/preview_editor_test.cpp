@@ -1,5 +1,6 @@
 #include "editor/preview_editor.h"
 #include "model/transformation_set.h"
+#include "support/map_printers.h"
 #include "surfaces/image_surface.h"
 
 #include <gtest/gtest.h>
@@ -263,8 +264,7 @@ TEST_F(PreviewEditorTest, RotationTurnsTheMatrixSavedAtThePress) {
 
     const Transformation before = map(0);
     EXPECT_FALSE(preview.dragStep(0, 170, 270)); // on P0: no direction
-    EXPECT_EQ(map(0).a, before.a);
-    EXPECT_EQ(map(0).d, before.d);
+    EXPECT_EQ(map(0).edited(), before.edited());
 }
 
 TEST_F(PreviewEditorTest, WithoutADragMovesChangeNothingAndTheReleaseEndsIt) {

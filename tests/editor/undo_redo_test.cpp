@@ -21,17 +21,10 @@ namespace {
 using platform::MessageAnswer;
 
 // What the user edits of each map, comparable as a whole.
-struct MapFields {
-    double a, b, c, d, e, f;
-    model::Color color;
-    int enabled;
-    friend bool operator==(const MapFields&, const MapFields&) = default;
-};
-
-std::vector<MapFields> fieldsOf(const model::TransformationSet& set) {
-    std::vector<MapFields> maps;
+std::vector<model::EditedFields> fieldsOf(const model::TransformationSet& set) {
+    std::vector<model::EditedFields> maps;
     for (const model::Transformation& t : set.transformations) {
-        maps.push_back({t.a, t.b, t.c, t.d, t.e, t.f, t.color, t.enabled});
+        maps.push_back(t.edited());
     }
     return maps;
 }
@@ -102,9 +95,9 @@ TEST_F(UndoTest, EveryChangeOfTheSetIsOneStepShownAsCurrentWhenUndoneOrRedone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         choose(c.formula);
-        const std::vector<MapFields> before = fieldsOf(set());
+        const std::vector<model::EditedFields> before = fieldsOf(set());
         c.change();
-        const std::vector<MapFields> after = fieldsOf(set());
+        const std::vector<model::EditedFields> after = fieldsOf(set());
         ASSERT_NE(after, before);
         EXPECT_EQ(action("undoAction")->text(), text("元に戻す（") + text(c.step) + text("）"));
 
@@ -214,13 +207,13 @@ TEST_F(UndoTest, UndoingALoadGivesBackTheSetAndTheNameAndTheChangePromptStaysOn)
     prompter.queueFile("mine.tmk");
     click("saveButton"); // the notice, then the saved message
     commit("coefficientE", "0.125");
-    const std::vector<MapFields> mine = fieldsOf(set());
+    const std::vector<model::EditedFields> mine = fieldsOf(set());
     prompter.queueAnswer(MessageAnswer::No);
     prompter.queueFile("three.tmk");
     click("loadButton");
     ASSERT_EQ(state().fileName, "three.tmk");
     ASSERT_EQ(map(0).a, 0.5);
-    const std::vector<MapFields> loaded = fieldsOf(set());
+    const std::vector<model::EditedFields> loaded = fieldsOf(set());
     EXPECT_EQ(action("undoAction")->text(), text("元に戻す（読み込み）"));
 
     undo();
