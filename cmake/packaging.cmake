@@ -2,7 +2,7 @@
 set(CPACK_PACKAGE_NAME tamrek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tamrek developers")
-set(CPACK_PACKAGE_CONTACT "Tamrek developers")
+set(CPACK_PACKAGE_CONTACT ${TAMREK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching program about fractals drawn by the chaos game")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TAMREK_HOMEPAGE})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -15,11 +15,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without a Japanese font every text of the program shows as empty boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
+# Without a Japanese font every text of the program shows as empty boxes; without Qt's Wayland
+# plugin the program runs on a Wayland desktop only through XWayland, if at all.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n, qt6-wayland")
+# The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tamrek draws the attractor of up to eight affine maps X' = aX + bY + e,
+    "Tamrek draws the attractor of up to eight affine maps X' = aX + bY + e,
 Y' = cX + dY + f point by point, by random iteration (the chaos game),
 coloured in one of four ways. The maps are edited as numbers or by
 dragging handles in a preview; sets are saved as small .tmk files, and

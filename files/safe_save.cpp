@@ -52,7 +52,7 @@ bool refusesNewFiles(const QString& folder) {
 // that saves by a rename makes it.
 void keepOwner(int file, const struct stat& old) {
     if (::fchown(file, old.st_uid, old.st_gid) != 0 && errno == EPERM) {
-        ::fchown(file, static_cast<uid_t>(-1), old.st_gid);
+        [[maybe_unused]] const int kept = ::fchown(file, static_cast<uid_t>(-1), old.st_gid);
     }
 }
 

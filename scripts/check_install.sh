@@ -2,7 +2,8 @@
 # Builds Tamrek as a packager does (no tests, no benchmarks, under /usr), installs it into a
 # staging folder and checks what a desktop and a package manager see of it: the files, the
 # desktop entry, the metainfo, the file type (by name and by content), which program opens it,
-# the manual pages, the Debian package, and the installed program started on an example.
+# the manual pages, the Debian package (and what lintian says of it), and the installed program
+# started on an example.
 # scripts/check_install.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,8 +39,10 @@ expected=(
   usr/share/doc/tamrek/LICENSE
   usr/share/doc/tamrek/README.ja.md
   usr/share/doc/tamrek/README.md
-  usr/share/man/man1/tamrek.1
-  usr/share/man/man1/tamrek-render.1
+  usr/share/doc/tamrek/changelog.gz
+  usr/share/doc/tamrek/copyright
+  usr/share/man/man1/tamrek.1.gz
+  usr/share/man/man1/tamrek-render.1.gz
   usr/share/metainfo/$id.metainfo.xml
   usr/share/mime/packages/$id.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -60,9 +63,12 @@ for size in "${icon_sizes[@]}"; do
 done
 cmp -s "$root/LICENSE" "$share/doc/tamrek/LICENSE" || fail "the installed licence differs"
 for page in tamrek tamrek-render; do
-  grep -q "^\.TH \"\?${page^^}\"\? \"1\" .* \"Tamrek $version\"" "$share/man/man1/$page.1" ||
+  grep -q "^\.TH \"\?${page^^}\"\? \"1\" .* \"Tamrek $version\"" \
+    <<<"$(gzip -dc "$share/man/man1/$page.1.gz")" ||
     fail "$page.1 has no title line for version $version"
 done
+[[ "$(gzip -dc "$share/doc/tamrek/changelog.gz")" == "tamrek ($version) "* ]] ||
+  fail "the changelog's newest entry is not version $version"
 
 echo "-- desktop-file-validate"
 desktop-file-validate "$share/applications/$id.desktop"
@@ -114,6 +120,9 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 ||
   fail "the package's dependencies were not found (dpkg-shlibdeps)"
 packaged=$(echo "$listing" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
 diff <(echo "$installed") <(echo "$packaged") || fail "the package holds other files than the install"
+echo "-- lintian"
+# Errors and warnings fail; the informational tags are shown.
+lintian --display-info --fail-on error,warning "$deb" || fail "lintian found errors or warnings in $deb"
 
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   echo "-- the installed tamrek opens an installed example under Xvfb"

@@ -13,8 +13,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev locales
   # a real X server, screenshots, clicks, clipboard checks, PDF pages, Japanese glyphs
   xvfb xauth xdotool xclip x11-apps imagemagick poppler-utils fonts-ipafont-gothic
-  # icons drawn from the SVG, manual pages from --help, the Debian package
-  librsvg2-bin help2man dpkg-dev
+  # icons drawn from the SVG, manual pages from --help, the Debian package and its checker
+  librsvg2-bin help2man dpkg-dev lintian
   # the install checks: desktop entry, metainfo, file type and which program opens it
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 )
