@@ -13,8 +13,7 @@ namespace tamrek::app {
 namespace {
 
 const char* const HelpText =
-    "Usage: tamrek [FILE]\n"
-    "  or:  tamrek /color\n"
+    "Usage: tamrek [/color] [FILE]\n"
     "A teaching program about fractals: up to eight affine maps, edited as numbers or by\n"
     "dragging, and their attractor drawn point by point by the chaos game.\n"
     "\n"
@@ -22,7 +21,7 @@ const char* const HelpText =
     "  FILE       open this transformation file (.tmk, or .ifs) at start-up, as the load\n"
     "             command does; after \"--\" it may start with '-'\n"
     "  /color     turn on the colour features (the main window's colour swatch and the\n"
-    "             canvas's colouring settings); only as the one argument\n"
+    "             canvas's colouring settings); only as the first argument, exactly so\n"
     "\n"
     "Options:\n"
     "  -h, --help     display this help and exit\n"
@@ -56,19 +55,39 @@ int usageError(std::FILE* err, const std::string& problem) {
     return ExitUsage;
 }
 
+struct StartRequest {
+    bool colorFeatures = false;
+    std::optional<QString> file;
+};
+
+// [/color] [[--] FILE]; any other command line asks for neither.
+StartRequest startRequest(const QStringList& arguments) {
+    StartRequest request;
+    qsizetype next = 1;
+    if (next < arguments.size() && arguments[next] == QLatin1String("/color")) {
+        request.colorFeatures = true;
+        ++next;
+    }
+    if (next < arguments.size() && arguments[next] == QLatin1String("--")) {
+        ++next;
+    }
+    if (arguments.size() - next > 1) {
+        return {};
+    }
+    if (next < arguments.size() && !arguments[next].isEmpty()) {
+        request.file = arguments[next];
+    }
+    return request;
+}
+
 } // namespace
 
 int colorFeaturesFromArguments(const QStringList& arguments) {
-    return arguments.size() == 2 && arguments[1] == QLatin1String("/color") ? 1 : 0;
+    return startRequest(arguments).colorFeatures ? 1 : 0;
 }
 
 std::optional<QString> fileFromArguments(const QStringList& arguments) {
-    const bool afterOptions = arguments.size() > 1 && arguments[1] == QLatin1String("--");
-    if (arguments.size() != (afterOptions ? 3 : 2) || arguments.back().isEmpty() ||
-        (!afterOptions && colorFeaturesFromArguments(arguments))) {
-        return std::nullopt;
-    }
-    return arguments.back();
+    return startRequest(arguments).file;
 }
 
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,

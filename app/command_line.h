@@ -11,14 +11,16 @@ namespace tamrek::app {
 // The exit code of a malformed command line, as GNU tools give it.
 inline constexpr int ExitUsage = 2;
 
-// 1 when the program got exactly one argument and it is exactly "/color" (case-sensitive,
-// nothing after it), else 0. arguments start with the program's name, as
-// QCoreApplication::arguments() gives them.
+// The command line the program starts with is [/color] [[--] FILE]. arguments start with the
+// program's name, as QCoreApplication::arguments() gives them.
+
+// 1 when the first argument is exactly "/color" (case-sensitive, nothing after it) and at most
+// a file follows it, else 0.
 int colorFeaturesFromArguments(const QStringList& arguments);
 
-// The file to open at start-up: the one argument, unless it is "/color" or empty, or the one
-// after "--", which may start with '-'. Several arguments open nothing: a desktop hands over one
-// file ("%f").
+// The file to open at start-up: the argument after the "/color" that may come first, or after
+// "--", which may start with '-'; "/color" alone, or an empty one, opens nothing. Several files
+// open nothing either: a desktop hands over one ("%f").
 std::optional<QString> fileFromArguments(const QStringList& arguments);
 
 // Reads the command line before the application object exists, so that it needs no display:

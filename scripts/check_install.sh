@@ -72,6 +72,13 @@ done
 
 echo "-- desktop-file-validate"
 desktop-file-validate "$share/applications/$id.desktop"
+# The colour features, which only a command line can turn on, from the desktop's menu too.
+grep -qx "Actions=colors;" "$share/applications/$id.desktop" ||
+  fail "the desktop entry offers no colour settings action"
+got=$(awk '/^\[/ {group = $0} group == "[Desktop Action colors]" && sub(/^Exec=/, "")' \
+  "$share/applications/$id.desktop")
+echo "colour settings action: $got"
+[ "$got" = "tamrek /color" ] || fail "the colour settings action runs '$got', not 'tamrek /color'"
 echo "-- appstreamcli validate --no-net"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||

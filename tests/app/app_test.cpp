@@ -42,17 +42,25 @@ editor::EditorState& stateOf(editor::FormulaEditor& editor) {
     return test::FormulaEditorAccess::state(editor);
 }
 
-TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
+TEST(CommandLine, ColourFeaturesOnlyForExactlySlashColorFirstWithAtMostAFileAfterIt) {
     struct Case {
         QStringList arguments;
         int expected;
     };
     const std::vector<Case> cases = {
-        {{"tamrek", "/color"}, 1},      {{"tamrek"}, 0},
-        {{"tamrek", "/COLOR"}, 0},      {{"tamrek", "/color "}, 0},
-        {{"tamrek", " /color"}, 0},     {{"tamrek", "-color"}, 0},
-        {{"tamrek", "/colour"}, 0},     {{"tamrek", "/color", "x"}, 0},
-        {{"tamrek", "x", "/color"}, 0}, {{"tamrek", ""}, 0},
+        {{"tamrek", "/color"}, 1},
+        {{"tamrek", "/color", "x"}, 1},
+        {{"tamrek", "/color", "--", "-x"}, 1},
+        {{"tamrek"}, 0},
+        {{"tamrek", "/COLOR"}, 0},
+        {{"tamrek", "/color "}, 0},
+        {{"tamrek", " /color"}, 0},
+        {{"tamrek", "-color"}, 0},
+        {{"tamrek", "/colour"}, 0},
+        {{"tamrek", "x", "/color"}, 0},
+        {{"tamrek", "--", "/color"}, 0},
+        {{"tamrek", "/color", "x", "y"}, 0},
+        {{"tamrek", ""}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u'|').toStdString());
@@ -60,7 +68,7 @@ TEST(CommandLine, ColourFeaturesOnlyForExactlyTheOneArgumentSlashColor) {
     }
 }
 
-TEST(CommandLine, TheOneArgumentOtherThanSlashColorIsTheFileToOpen) {
+TEST(CommandLine, TheFileToOpenIsTheOneArgumentAfterAFirstSlashColorAndAnyDashDash) {
     struct Case {
         QStringList arguments;
         std::optional<QString> expected;
@@ -73,7 +81,14 @@ TEST(CommandLine, TheOneArgumentOtherThanSlashColorIsTheFileToOpen) {
         {{"tamrek"}, std::nullopt},
         {{"tamrek", ""}, std::nullopt},
         {{"tamrek", "a.tmk", "b.tmk"}, std::nullopt},
-        {{"tamrek", "/color", "a.tmk"}, std::nullopt},
+        {{"tamrek", "a.tmk", "/color"}, std::nullopt},
+        // After the colour features, what follows them is read the same way.
+        {{"tamrek", "/color", "a.tmk"}, "a.tmk"},
+        {{"tamrek", "/color", "/color"}, "/color"},
+        {{"tamrek", "/color", "--", "-a.tmk"}, "-a.tmk"},
+        {{"tamrek", "/color", "--"}, std::nullopt},
+        {{"tamrek", "/color", ""}, std::nullopt},
+        {{"tamrek", "/color", "a.tmk", "b.tmk"}, std::nullopt},
         {{"tamrek", "--", "-a.tmk"}, "-a.tmk"},
         {{"tamrek", "--", "/color"}, "/color"},
         {{"tamrek", "--"}, std::nullopt},
@@ -119,14 +134,15 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"-h"}, 0, "Usage: tamrek [FILE]\n", ""},
-        {{"fern.tmk", "--help"}, 0, "Usage: tamrek [FILE]\n", ""},
+        {{"-h"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
+        {{"fern.tmk", "--help"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
         {{"--version"}, 0, "tamrek (Tamrek) ", ""},
-        {{"--help", "-x"}, 0, "Usage: tamrek [FILE]\n", ""},
+        {{"--help", "-x"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
         {{"-x"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
         {{"-x", "--help"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
         {{"--colour"}, ExitUsage, "", "tamrek: unrecognized option '--colour'\n" + tryHelp},
         {{"-color"}, ExitUsage, "", "tamrek: unrecognized option '-color'\n" + tryHelp},
+        {{"/color", "-x.tmk"}, ExitUsage, "", "tamrek: unrecognized option '-x.tmk'\n" + tryHelp},
         {{"--help=all"}, ExitUsage, "", "tamrek: unrecognized option '--help=all'\n" + tryHelp},
         {{"-"},
          ExitUsage,
@@ -137,6 +153,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
         {{}, std::nullopt, "", ""},
         {{"fern.tmk"}, std::nullopt, "", ""},
         {{"/color"}, std::nullopt, "", ""},
+        {{"/color", "fern.tmk"}, std::nullopt, "", ""},
+        {{"/color", "--", "-x.tmk"}, std::nullopt, "", ""},
         {{"-platform", "offscreen", "fern.tmk"}, std::nullopt, "", ""},
         {{"--style=fusion"}, std::nullopt, "", ""},
         {{"-reverse"}, std::nullopt, "", ""},
@@ -189,8 +207,8 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
     const QString version = QLatin1String(build::Version);
     const std::vector<Case> cases = {
         {TAMREK_EXE, "--version", "tamrek (Tamrek) " + version},
-        {TAMREK_EXE, "--help", "Usage: tamrek [FILE]"},
-        {TAMREK_EXE, "-h", "Usage: tamrek [FILE]"},
+        {TAMREK_EXE, "--help", "Usage: tamrek [/color] [FILE]"},
+        {TAMREK_EXE, "-h", "Usage: tamrek [/color] [FILE]"},
         {TAMREK_RENDER_EXE, "--version", "tamrek-render (Tamrek) " + version},
     };
     for (const Case& c : cases) {
