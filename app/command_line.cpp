@@ -28,7 +28,8 @@ const char* const HelpText =
     "      --version  output version information and exit\n"
     "\n"
     "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
-    "The user interface is Japanese. Pictures without a window: tamrek-render --help.\n";
+    "The user interface is in Japanese and English.\n"
+    "Pictures without a window: tamrek-render --help.\n";
 
 // Qt's options as its documentation lists them (QGuiApplication, QApplication, X11), each also
 // with two dashes: Qt reads them from the command line itself.

@@ -26,7 +26,7 @@ Y' = cX + dY + f point by point, by random iteration (the chaos game),
 coloured in one of four ways. The maps are edited as numbers or by
 dragging handles in a preview; sets are saved as small .tmk files, and
 the picture is copied or printed with a listing of the maps. Example sets
-come with it. The user interface is in Japanese.
+come with it. The user interface is in Japanese and English.
 .
 tamrek-render draws a transformation file without a window, to PNG or
 as a list of points.")

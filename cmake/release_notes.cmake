@@ -1,5 +1,6 @@
 # Reads desktop/release_notes.txt (the format is described at its top) into what the install
-# needs: the Debian changelog (TAMREK_DEBIAN_CHANGELOG). The newest release must be the one
+# needs: the Debian changelog (TAMREK_DEBIAN_CHANGELOG) and the metainfo's <release> entries
+# (TAMREK_METAINFO_RELEASES). The newest release must be the one
 # project(VERSION) and TAMREK_RELEASE_DATE name, so that a version is never bumped without notes.
 function(tamrek_read_release_notes file)
   file(READ ${file} content)
@@ -32,6 +33,7 @@ function(tamrek_read_release_notes file)
   endif()
 
   set(changelog)
+  set(metainfo)
   foreach(release IN LISTS releases)
     # The day of the week too, which Debian checks against the date.
     execute_process(COMMAND date -u -R -d ${date_${release}} OUTPUT_VARIABLE date
@@ -42,8 +44,34 @@ function(tamrek_read_release_notes file)
       string(APPEND changelog "  * ${note}\n")
     endforeach()
     string(APPEND changelog "\n -- ${TAMREK_MAINTAINER}  ${date}\n\n")
+
+    # A store shows one note as a paragraph, several as a list.
+    string(APPEND metainfo "    <release version=\"${release}\" date=\"${date_${release}}\">\n"
+                           "      <description>\n")
+    list(LENGTH notes_${release} count)
+    if(count GREATER 1)
+      string(APPEND metainfo "        <ul>\n")
+    endif()
+    foreach(note IN LISTS notes_${release})
+      string(REPLACE "&" "&amp;" note "${note}")
+      string(REPLACE "<" "&lt;" note "${note}")
+      string(REPLACE ">" "&gt;" note "${note}")
+      string(REPLACE "\n" " " note "${note}")
+      if(count GREATER 1)
+        string(APPEND metainfo "          <li>${note}</li>\n")
+      else()
+        string(APPEND metainfo "        <p>${note}</p>\n")
+      endif()
+    endforeach()
+    if(count GREATER 1)
+      string(APPEND metainfo "        </ul>\n")
+    endif()
+    string(APPEND metainfo "      </description>\n    </release>\n")
   endforeach()
   string(STRIP "${changelog}" changelog)
   string(REPLACE "${semicolon}" ";" changelog "${changelog}")
   set(TAMREK_DEBIAN_CHANGELOG "${changelog}\n" PARENT_SCOPE)
+  string(STRIP "${metainfo}" metainfo)
+  string(REPLACE "${semicolon}" ";" metainfo "${metainfo}")
+  set(TAMREK_METAINFO_RELEASES "${metainfo}" PARENT_SCOPE)
 endfunction()

@@ -79,10 +79,18 @@ got=$(awk '/^\[/ {group = $0} group == "[Desktop Action colors]" && sub(/^Exec=/
   "$share/applications/$id.desktop")
 echo "colour settings action: $got"
 [ "$got" = "tamrek /color" ] || fail "the colour settings action runs '$got', not 'tamrek /color'"
-echo "-- appstreamcli validate --no-net"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
-grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
+echo "-- appstreamcli validate --no-net --strict"
+# --strict: a warning or an informational hint fails too; only the pedantic ones pass.
+appstreamcli validate --no-net --strict "$share/metainfo/$id.metainfo.xml"
+metainfo=$(<"$share/metainfo/$id.metainfo.xml")
+grep -q "<release version=\"$version\"" <<<"$metainfo" ||
   fail "the metainfo's release is not version $version"
+# The listing's own description, then one for each release: a store shows every release's notes.
+[ "$(grep -c "<description>" <<<"$metainfo")" -eq $(($(grep -c "<release " <<<"$metainfo") + 1)) ] ||
+  fail "a release in the metainfo has no notes"
+for element in summary p keyword; do
+  grep -q "<$element xml:lang=\"ja\">" <<<"$metainfo" || fail "the metainfo has no Japanese $element"
+done
 
 echo "-- the file type, by name and by content, and the program that opens it"
 files=$build/mime-check
