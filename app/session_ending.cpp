@@ -40,8 +40,8 @@ QString SessionEnding::keepUnsavedEdits() {
     QString error;
     const std::optional<QString> kept =
         keepSet(QByteArrayView(*file), editor_.commands().nextDocumentName(), &error);
-    const QString notice = kept ? QString::fromUtf8(messages::KeptSetNoticeFormat).arg(*kept)
-                                : QString::fromUtf8(messages::KeptSetFailedFormat).arg(error);
+    const QString notice = kept ? messages::tr(messages::KeptSetNoticeFormat).arg(*kept)
+                                : messages::tr(messages::KeptSetFailedFormat).arg(error);
     std::fputs(notice.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     return kept.value_or(QString());
@@ -89,7 +89,7 @@ void offerKeptSet(editor::FormulaEditor& editor) {
             return;
         }
         const QString text =
-            QString::fromUtf8(messages::KeptSetOfferFormat).arg(QFileInfo(*kept).fileName());
+            messages::tr(messages::KeptSetOfferFormat).arg(QFileInfo(*kept).fileName());
         const platform::MessageAnswer answer = platform::Prompter::current().showMessage(
             &editor, text, platform::MessageIcon::Question);
         if (answer == platform::MessageAnswer::Yes) {

@@ -24,7 +24,7 @@ void copyToClipboard(const QImage& block, QWidget* owner) {
         break;
     }
     if (failure != nullptr) {
-        prompter.showMessage(owner, QString::fromUtf8(failure), platform::MessageIcon::Error);
+        prompter.showMessage(owner, messages::tr(failure), platform::MessageIcon::Error);
     }
 }
 

@@ -2,15 +2,19 @@
 
 #include "resources/messages.h"
 
+#include <QByteArray>
+
 #include <cstdio>
 
 namespace tamrek::canvas {
 
 namespace {
 
-template <class... Args> std::string format(const char* format, Args... args) {
+// A printf format of the messages, translated and filled in.
+template <class... Args> std::string format(const char* source, Args... args) {
+    const QByteArray translated = messages::tr(source).toUtf8();
     char text[512];
-    std::snprintf(text, sizeof text, format, args...);
+    std::snprintf(text, sizeof text, translated.constData(), args...);
     return text;
 }
 
@@ -31,13 +35,13 @@ std::string dimensionMessage(const model::BoxCountingEstimate& estimate,
         text += format(messages::AffinityDimensionFormat, maps.value);
         break;
     case model::MapDimensionKind::NotContracting:
-        text += messages::NoMapDimension;
+        text += messages::trText(messages::NoMapDimension);
         break;
     }
     // Three decimals: what is shown as 2.000 is not above 2.
     if (maps.kind != model::MapDimensionKind::NotContracting && maps.value >= 2.0005) {
         text += "\n";
-        text += messages::DimensionOverlapNote;
+        text += messages::trText(messages::DimensionOverlapNote);
     }
     return text;
 }

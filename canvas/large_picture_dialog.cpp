@@ -40,7 +40,7 @@ QSpinBox* numberBox(const char* objectName, int minimum, int maximum, int value,
 LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int firstPoint,
                                        QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(messages::LargePictureTitle));
+    setWindowTitle(messages::tr(messages::LargePictureTitle));
     const LargePictureSize shown = lastChosen().value_or(proposed);
     width_ = numberBox("pictureWidthBox", 1, MaxPictureSide, shown.width, false, this);
     height_ = numberBox("pictureHeightBox", 1, MaxPictureSide, shown.height, false, this);
@@ -48,9 +48,9 @@ LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int fir
                            MaxPictureLastPoint, shown.lastPoint, true, this);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QString::fromUtf8(messages::LargePictureWidthLabel), width_);
-    form->addRow(QString::fromUtf8(messages::LargePictureHeightLabel), height_);
-    form->addRow(QString::fromUtf8(messages::LargePictureLastPointLabel), lastPoint_);
+    form->addRow(messages::tr(messages::LargePictureWidthLabel), width_);
+    form->addRow(messages::tr(messages::LargePictureHeightLabel), height_);
+    form->addRow(messages::tr(messages::LargePictureLastPointLabel), lastPoint_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -60,7 +60,7 @@ bool writePngUnlessCancelled(const QImage& image, const QString& path,
 
 std::optional<platform::ChosenFile> choosePictureFile(const QString& documentName, QWidget* owner) {
     platform::FileChooserRequest request{
-        platform::FileChooserKind::Save, QString::fromUtf8(messages::PictureFileFilter),
+        platform::FileChooserKind::Save, messages::tr(messages::PictureFileFilter),
         QString::fromUtf8(messages::PictureFileExtension), proposedPictureName(documentName)};
     request.content = platform::SavedContent::Picture;
     return platform::Prompter::current().chooseFile(owner, request);
@@ -68,7 +68,7 @@ std::optional<platform::ChosenFile> choosePictureFile(const QString& documentNam
 
 void showMessage(const char* text, QWidget* owner,
                  platform::MessageIcon icon = platform::MessageIcon::Error) {
-    platform::Prompter::current().showMessage(owner, QString::fromUtf8(text), icon);
+    platform::Prompter::current().showMessage(owner, messages::tr(text), icon);
 }
 
 // That the chosen file could not be written, and why.
@@ -120,9 +120,8 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     QString error;
     platform::runWithProgress(
         owner,
-        {QString::fromUtf8(messages::LargePictureProgress),
-         QString::fromUtf8(messages::LargePictureEncoding),
-         QString::fromUtf8(messages::LargePictureCancel)},
+        {messages::tr(messages::LargePictureProgress), messages::tr(messages::LargePictureEncoding),
+         messages::tr(messages::LargePictureCancel)},
         [&](surfaces::TaskProgress& progress) {
             const picture::DrawnPicture drawn = picture::drawRunPicture(picture, &progress);
             if (drawn.outcome != picture::PictureOutcome::Drawn) {

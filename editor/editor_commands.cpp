@@ -39,7 +39,7 @@ void showSaveFailure(QWidget* owner, const platform::ChosenFile& file, const QSt
 // That a file cannot be read; naming it on a line of its own when it came from outside the
 // chooser, whose user may not see which one it was.
 QString cannotReadMessage(const QString& shownPath) {
-    QString text = QString::fromUtf8(messages::LoadCannotOpen);
+    QString text = messages::tr(messages::LoadCannotOpen);
     if (!shownPath.isEmpty()) {
         text += u'\n' + shownPath;
     }
@@ -54,8 +54,8 @@ void showDefaultCanvas(const canvas::RunParameters& parameters, QWidget* owner) 
 platform::FileChooserRequest dataFileRequest(platform::FileChooserKind kind,
                                              const QString& initialName) {
     return {kind,
-            QString::fromUtf8(kind == platform::FileChooserKind::Open ? messages::LoadFileFilter
-                                                                      : messages::DataFileFilter),
+            messages::tr(kind == platform::FileChooserKind::Open ? messages::LoadFileFilter
+                                                                 : messages::DataFileFilter),
             QString::fromUtf8(messages::DataFileExtension), initialName};
 }
 
@@ -85,7 +85,7 @@ bool EditorCommands::offerSave() {
         return true;
     }
     const MessageAnswer answer = Prompter::current().showMessage(
-        host_.dialogOwner(), QString::fromUtf8(messages::ChangePrompt), MessageIcon::Question);
+        host_.dialogOwner(), messages::tr(messages::ChangePrompt), MessageIcon::Question);
     if (answer != MessageAnswer::Yes) {
         return true;
     }
@@ -111,7 +111,8 @@ bool EditorCommands::saveWithDialog() {
         showSaveFailure(host_.dialogOwner(), *chosen, error);
         return false;
     }
-    prompter.showMessage(host_.dialogOwner(), QString::asprintf(messages::SaveDoneFormat, written),
+    prompter.showMessage(host_.dialogOwner(),
+                         messages::formatCount(messages::SaveDoneFormat, written),
                          MessageIcon::Information);
     history_.markSaved();
     return true;
@@ -179,7 +180,7 @@ void EditorCommands::clear() {
 
 void EditorCommands::replaceSet(const char* stepName, bool fromFile,
                                 const std::function<void()>& replacement) {
-    history_.change(QString::fromUtf8(stepName), 0, replacement, true);
+    history_.change(messages::tr(stepName), 0, replacement, true);
     host_.selectFirstFormula();
     history_.markSaved(fromFile);
 }
@@ -241,7 +242,7 @@ void EditorCommands::readFile(const QString& path, const QString& name, const QS
                                  MessageIcon::Error);
         } else {
             prompter.showMessage(host_.dialogOwner(),
-                                 QString::asprintf(messages::LoadDoneFormat, read->count),
+                                 messages::formatCount(messages::LoadDoneFormat, read->count),
                                  MessageIcon::Information);
         }
     });
@@ -271,8 +272,8 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
         auto initial = static_cast<int>(read->entry);
         for (;;) {
             const std::optional<int> item =
-                prompter.chooseItem(owner, QString::fromUtf8(messages::IfsChooserTitle),
-                                    QString::fromUtf8(messages::IfsChooserLabel), items, initial);
+                prompter.chooseItem(owner, messages::tr(messages::IfsChooserTitle),
+                                    messages::tr(messages::IfsChooserLabel), items, initial);
             if (!item || *item < 0 || *item >= items.size()) {
                 return;
             }
@@ -296,9 +297,9 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
         state_.set.transformations = loaded.transformations;
         state_.fileName = entryDocumentName(entry, name);
     });
-    QString text = QString::asprintf(messages::LoadDoneFormat, read->count);
+    QString text = messages::formatCount(messages::LoadDoneFormat, read->count);
     if (model::ifsProbabilitiesDiffer(entry, state_.set)) {
-        text += u'\n' + QString::fromUtf8(messages::IfsProbabilitiesIgnored);
+        text += u'\n' + messages::tr(messages::IfsProbabilitiesIgnored);
     }
     prompter.showMessage(owner, text, MessageIcon::Information);
 }
@@ -308,7 +309,7 @@ void EditorCommands::exportIfs() {
     Prompter& prompter = Prompter::current();
     QWidget* owner = host_.dialogOwner();
     if (state_.set.enabledCount() == 0) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::NoEnabledTransformation),
+        prompter.showMessage(owner, messages::tr(messages::NoEnabledTransformation),
                              MessageIcon::Warning);
         return;
     }
@@ -319,7 +320,7 @@ void EditorCommands::exportIfs() {
         }
     }
     const auto chosen = prompter.chooseFile(
-        owner, {platform::FileChooserKind::Save, QString::fromUtf8(messages::IfsFileFilter),
+        owner, {platform::FileChooserKind::Save, messages::tr(messages::IfsFileFilter),
                 QString::fromUtf8(messages::IfsFileExtension),
                 entryName + QString::fromUtf8(messages::IfsFileExtension)});
     if (!chosen) {
@@ -333,12 +334,12 @@ void EditorCommands::exportIfs() {
         showSaveFailure(owner, *chosen, error);
         return;
     }
-    prompter.showMessage(owner, QString::asprintf(messages::IfsExportDoneFormat, written),
+    prompter.showMessage(owner, messages::formatCount(messages::IfsExportDoneFormat, written),
                          MessageIcon::Information);
 }
 
 void EditorCommands::save() {
-    Prompter::current().showMessage(host_.dialogOwner(), QString::fromUtf8(messages::SaveNotice),
+    Prompter::current().showMessage(host_.dialogOwner(), messages::tr(messages::SaveNotice),
                                     MessageIcon::Information);
     saveWithDialog();
 }

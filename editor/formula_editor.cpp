@@ -154,14 +154,14 @@ void FormulaEditor::createActions() {
     auto* beforeExport = new QAction(this);
     beforeExport->setSeparator(true);
     addAction(beforeExport);
-    auto* exportIfs = new QAction(QString::fromUtf8(messages::IfsExportMenuText), this);
+    auto* exportIfs = new QAction(messages::tr(messages::IfsExportMenuText), this);
     exportIfs->setObjectName("exportIfsAction");
     connect(exportIfs, &QAction::triggered, this, [this] { commands_.exportIfs(); });
     addAction(exportIfs);
 
     // The title-bar menu belongs to the window manager here: the About entry is in the
     // window's context menu, and F1 opens it too.
-    const QString aboutText = QString::fromUtf8(messages::AboutMenuText);
+    const QString aboutText = messages::tr(messages::AboutMenuText);
     if (!aboutText.isEmpty()) {
         aboutAction_ = new QAction(aboutText, this);
         aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
@@ -194,8 +194,8 @@ void FormulaEditor::createActions() {
 void FormulaEditor::updateUndoActions() {
     const auto entry = [](const char* text, const QString& step) {
         return step.isEmpty()
-                   ? QString::fromUtf8(text)
-                   : QString::fromUtf8(messages::MenuStepFormat).arg(QString::fromUtf8(text), step);
+                   ? messages::tr(text)
+                   : messages::tr(messages::MenuStepFormat).arg(messages::tr(text), step);
     };
     undoAction_->setText(entry(messages::UndoMenuText, history_.undoName()));
     undoAction_->setEnabled(history_.canUndo());
@@ -228,7 +228,7 @@ void FormulaEditor::redo() {
 }
 
 QString FormulaEditor::mapStepName(const char* format) const {
-    return QString::fromUtf8(format).arg(formulaNumber(state_.currentFormula));
+    return messages::tr(format).arg(formulaNumber(state_.currentFormula));
 }
 
 void FormulaEditor::resetEditor() {

@@ -47,7 +47,7 @@ std::vector<QPageSize> paperSizesOf(const QPrinter& printer) {
 }
 
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return messages::tr(utf8);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/file_filter.h"
 #include "platform/print_dialog.h"
+#include "resources/messages.h"
 #include "surfaces/pixel_color.h"
 
 #include <QAbstractButton>
@@ -82,8 +83,8 @@ MessageAnswer QtPrompter::showMessage(QWidget* owner, const QString& text, Messa
     case MessageIcon::Question: {
         box.setIcon(QMessageBox::Question);
         yes = box.addButton(QMessageBox::Yes);
-        yes->setText(QStringLiteral("はい(&Y)"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+        yes->setText(messages::tr(messages::YesButtonText));
+        box.addButton(QMessageBox::No)->setText(messages::tr(messages::NoButtonText));
         box.setDefaultButton(static_cast<QPushButton*>(yes));
         box.installEventFilter(&answerRequired);
         break;
@@ -111,8 +112,8 @@ MessageAnswer QtPrompter::showMessage(QWidget* owner, const QString& text, Messa
 std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
                                                  const FileChooserRequest& request) {
     const bool open = request.kind == FileChooserKind::Open;
-    QFileDialog dialog(owner, open ? QStringLiteral("ファイルを開く")
-                                   : QStringLiteral("名前を付けて保存"));
+    QFileDialog dialog(
+        owner, messages::tr(open ? messages::OpenChooserTitle : messages::SaveChooserTitle));
     // Qt's own chooser everywhere, so that the default extension, the filter and the replace
     // question behave alike on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -187,7 +188,7 @@ std::optional<model::Color> QtPrompter::chooseColor(QWidget* owner, model::Color
         QColorDialog::setCustomColor(i, surfaces::toQColor(customColors_[i]));
     }
     QColorDialog dialog(surfaces::toQColor(initial), owner);
-    dialog.setWindowTitle(QStringLiteral("色の設定"));
+    dialog.setWindowTitle(messages::tr(messages::ColorChooserTitle));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < static_cast<int>(customColors_.size()); ++i) {

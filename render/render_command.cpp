@@ -157,7 +157,7 @@ int readSet(const RenderOptions& o, model::TransformationSet& set, std::FILE* er
     const std::optional<std::string> bytes =
         files::readWholeFile(o.file, model::MaxMapFileBytes, files::NonRegularFiles::ReadThrough);
     if (!bytes) {
-        reportOnFile(err, o.file, messages::LoadCannotOpen);
+        reportOnFile(err, o.file, messages::tr(messages::LoadCannotOpen));
         return ExitNoInput;
     }
     const std::string entry = o.entry ? o.entry->toStdString() : std::string();

@@ -281,4 +281,427 @@
         <translation>Y +</translation>
     </message>
 </context>
+<context>
+    <name>messages</name>
+    <message>
+        <source>変換式の情報に変更があります。
+保存しますか？</source>
+        <translation>There are unsaved changes to the maps.
+Save them?</translation>
+    </message>
+    <message>
+        <source>有効な変換式が指定されていません。</source>
+        <translation>No map is enabled.</translation>
+    </message>
+    <message>
+        <source>「描画点数：開始」には１以上の値を指定して下さい。</source>
+        <translation>Enter 1 or more for “Points: First”.</translation>
+    </message>
+    <message>
+        <source>「描画点数：終了」には「描画点数：開始」より
+大きな値を指定して下さい。</source>
+        <translation>Enter a value for “Points: Last”
+that is larger than “Points: First”.</translation>
+    </message>
+    <message>
+        <source>「描画点数：終了」は %d 以下として下さい。</source>
+        <translation>“Points: Last” can be at most %d.</translation>
+    </message>
+    <message>
+        <source>ファイルから読み出すことができません。</source>
+        <translation>Cannot read the file.</translation>
+    </message>
+    <message>
+        <source>データフォーマットエラー。
+正しく読み出すことができませんでした。</source>
+        <translation>Data format error.
+The file could not be read correctly.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%d 個の変換式を読み込みました。</source>
+        <translation>
+            <numerusform>%d map loaded.</numerusform>
+            <numerusform>%d maps loaded.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>「有効（使用する）」がチェックされていない変換式の情報は
+保存されません。</source>
+        <translation>Maps whose “Enabled (use)” is not checked
+are not saved.</translation>
+    </message>
+    <message>
+        <source>ファイルに書き込むことができません。</source>
+        <translation>Cannot write the file.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%d 個の変換式を保存しました。</source>
+        <translation>
+            <numerusform>%d map saved.</numerusform>
+            <numerusform>%d maps saved.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>クリップボートをオープンすることができません。</source>
+        <translation>Cannot open the clipboard.</translation>
+    </message>
+    <message>
+        <source>クリップボートの現在の内容を削除できません。</source>
+        <translation>Cannot clear the clipboard.</translation>
+    </message>
+    <message>
+        <source>クリップボートにデータを転送できません。</source>
+        <translation>Cannot put the picture on the clipboard.</translation>
+    </message>
+    <message>
+        <source>プリンタの初期化に失敗しました。</source>
+        <translation>The printer could not be set up.</translation>
+    </message>
+    <message>
+        <source>ページの印刷が開始できません。</source>
+        <translation>Cannot start printing the page.</translation>
+    </message>
+    <message>
+        <source>画像を保存...</source>
+        <translation>Save Picture...</translation>
+    </message>
+    <message>
+        <source>大きな画像を保存...</source>
+        <translation>Save Large Picture...</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)|*.png||</source>
+        <translation>PNG Image (*.png)|*.png||</translation>
+    </message>
+    <message>
+        <source>大きな画像を保存</source>
+        <translation>Save Large Picture</translation>
+    </message>
+    <message>
+        <source>幅（ピクセル）(&amp;W):</source>
+        <translation>&amp;Width (pixels):</translation>
+    </message>
+    <message>
+        <source>高さ（ピクセル）(&amp;H):</source>
+        <translation>&amp;Height (pixels):</translation>
+    </message>
+    <message>
+        <source>描画点数：終了(&amp;E):</source>
+        <translation>&amp;Last point:</translation>
+    </message>
+    <message>
+        <source>画像を描画しています...</source>
+        <translation>Drawing the picture...</translation>
+    </message>
+    <message>
+        <source>画像をファイルに書き込んでいます...</source>
+        <translation>Writing the picture to the file...</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>画像の保存を中止しました。
+ファイルは作成されていません。</source>
+        <translation>Saving the picture was cancelled.
+No file was made.</translation>
+    </message>
+    <message>
+        <source>画像を作成するためのメモリが足りません。
+より小さな大きさを指定して下さい。</source>
+        <translation>There is not enough memory to make the picture.
+Choose a smaller size.</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>用紙</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>用紙サイズ(&amp;S):</source>
+        <translation>Paper &amp;size:</translation>
+    </message>
+    <message>
+        <source>印刷の向き</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>縦(&amp;T)</source>
+        <translation>&amp;Portrait</translation>
+    </message>
+    <message>
+        <source>横(&amp;L)</source>
+        <translation>&amp;Landscape</translation>
+    </message>
+    <message>
+        <source>フラクタル次元...</source>
+        <translation>Fractal Dimension...</translation>
+    </message>
+    <message>
+        <source>ボックスカウント次元（推定）：%.3f
+（%d 点を、一辺 %.3g から %.3g までの箱で数えました）</source>
+        <translation>Box-counting dimension (estimate): %.3f
+(%d points counted in boxes with sides from %.3g to %.3g)</translation>
+    </message>
+    <message>
+        <source>ボックスカウント次元（推定）：求められません
+（%d 点では少なすぎるか、点が広がっていません）</source>
+        <translation>Box-counting dimension (estimate): not found
+(too few points, %d, or they do not spread out)</translation>
+    </message>
+    <message>
+        <source>相似次元：%.3f</source>
+        <translation>Similarity dimension: %.3f</translation>
+    </message>
+    <message>
+        <source>アフィン次元：%.3f
+（相似でない変換式があるため、特異値から求めました）</source>
+        <translation>Affinity dimension: %.3f
+(from the singular values, as some maps are not similarities)</translation>
+    </message>
+    <message>
+        <source>縮小しない変換式があるため、変換式から次元を求めることはできません。
+推定値だけが目安です。</source>
+        <translation>A map does not contract, so the maps give no dimension.
+Only the estimate is a guide.</translation>
+    </message>
+    <message>
+        <source>（2 を超えるのは、変換式の像が重なり合うためです）</source>
+        <translation>(It is above 2 because the images of the maps overlap.)</translation>
+    </message>
+    <message>
+        <source>1 点ずつ描画</source>
+        <translation>Draw Point by Point</translation>
+    </message>
+    <message>
+        <source>100 点ずつ描画</source>
+        <translation>Draw 100 Points at a Time</translation>
+    </message>
+    <message>
+        <source>1 点ずつ描画を終える</source>
+        <translation>Stop Drawing Point by Point</translation>
+    </message>
+    <message>
+        <source>点 %d</source>
+        <translation>Point %d</translation>
+    </message>
+    <message>
+        <source>式 %d</source>
+        <translation>Map %d</translation>
+    </message>
+    <message>
+        <source>始点</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||</source>
+        <translation>Tamrek Data Files (*.tmk)|*.tmk|All Files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>すべての対応ファイル (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek データファイル (*.tmk)|*.tmk|IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||</source>
+        <translation>All Supported Files (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek Data Files (*.tmk)|*.tmk|IFS Files (*.ifs)|*.ifs|All Files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||</source>
+        <translation>IFS Files (*.ifs)|*.ifs|All Files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>IFS 形式で書き出し...</source>
+        <translation>Export as IFS...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%d 個の変換式を IFS 形式で書き出しました。</source>
+        <translation>
+            <numerusform>%d map exported as IFS.</numerusform>
+            <numerusform>%d maps exported as IFS.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>IFS の選択</source>
+        <translation>Choose an IFS</translation>
+    </message>
+    <message>
+        <source>読み込む IFS を選んで下さい。</source>
+        <translation>Choose the IFS to load.</translation>
+    </message>
+    <message>
+        <source>ファイルの確率は使用されません。
+変換式は行列式の絶対値に応じて選ばれます。</source>
+        <translation>The file&apos;s probabilities are not used.
+Maps are chosen by the absolute value of their determinants.</translation>
+    </message>
+    <message>
+        <source>データフォーマットエラー。
+ファイルに IFS が見つかりませんでした。</source>
+        <translation>Data format error.
+No IFS was found in the file.</translation>
+    </message>
+    <message>
+        <source>%1 個目より後の IFS は読み込めません</source>
+        <translation>only the first %1 IFS entries can be loaded</translation>
+    </message>
+    <message>
+        <source>%1 個目より後の IFS は読み込めません。</source>
+        <translation>Only the first %1 IFS entries can be loaded.</translation>
+    </message>
+    <message>
+        <source>%1. %2%3</source>
+        <translation>%1. %2 %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>（%d 個の変換式）</source>
+        <translation>
+            <numerusform>(%d map)</numerusform>
+            <numerusform>(%d maps)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>（3 次元）</source>
+        <translation>(3D)</translation>
+    </message>
+    <message>
+        <source>%1. （%2）</source>
+        <translation>%1. (%2)</translation>
+    </message>
+    <message>
+        <source>IFS「%1」を読み込むことができません。
+%2</source>
+        <translation>The IFS “%1” cannot be loaded.
+%2</translation>
+    </message>
+    <message>
+        <source>名前のない IFS を読み込むことができません。
+%1</source>
+        <translation>An IFS without a name cannot be loaded.
+%1</translation>
+    </message>
+    <message>
+        <source>「}」がありません。</source>
+        <translation>A “}” is missing.</translation>
+    </message>
+    <message>
+        <source>「{」のない「}」があります。</source>
+        <translation>There is a “}” without a “{”.</translation>
+    </message>
+    <message>
+        <source>3 次元の IFS は読み込めません。</source>
+        <translation>A three-dimensional IFS cannot be loaded.</translation>
+    </message>
+    <message>
+        <source>数値でない値があります。</source>
+        <translation>A value is not a number.</translation>
+    </message>
+    <message>
+        <source>有限でない係数があります。</source>
+        <translation>A coefficient is not finite.</translation>
+    </message>
+    <message>
+        <source>変換式がありません。</source>
+        <translation>It has no maps.</translation>
+    </message>
+    <message>
+        <source>値の個数 %1 が 7 の倍数ではありません。</source>
+        <translation>The number of values, %1, is not a multiple of 7.</translation>
+    </message>
+    <message>
+        <source>変換式が %1 個あります。
+読み込めるのは 8 個までです。</source>
+        <translation>It has %1 maps.
+At most 8 can be loaded.</translation>
+    </message>
+    <message>
+        <source>ファイルには IFS が %1 個より多くあります。
+</source>
+        <translation>The file has more than %1 IFS entries.
+</translation>
+    </message>
+    <message>
+        <source>データフォーマットエラー。
+IFS「%1」が見つかりませんでした。</source>
+        <translation>Data format error.
+The IFS “%1” was not found.</translation>
+    </message>
+    <message>
+        <source>tamrek: 保存されていない変換式の情報を %1 に残しました。
+</source>
+        <translation>tamrek: the unsaved maps were kept in %1.
+</translation>
+    </message>
+    <message>
+        <source>tamrek: 保存されていない変換式の情報を残すことができません: %1
+</source>
+        <translation>tamrek: the unsaved maps could not be kept: %1
+</translation>
+    </message>
+    <message>
+        <source>前回、保存されていない変換式の情報「%1」が残されました。
+読み込みますか？</source>
+        <translation>Unsaved maps were kept last time as “%1”.
+Load them?</translation>
+    </message>
+    <message>
+        <source>バージョン情報 Tamrek(&amp;A)...</source>
+        <translation>&amp;About Tamrek...</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>式%1の係数</source>
+        <translation>Map %1 coefficients</translation>
+    </message>
+    <message>
+        <source>式%1の有効／無効</source>
+        <translation>Map %1 on/off</translation>
+    </message>
+    <message>
+        <source>式%1の色</source>
+        <translation>Map %1 color</translation>
+    </message>
+    <message>
+        <source>式%1のドラッグ</source>
+        <translation>Map %1 drag</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>読み込み</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>ファイルを開く</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>色の設定</source>
+        <translation>Select Color</translation>
+    </message>
+</context>
 </TS>
