@@ -64,9 +64,13 @@ ToolRun runTool(const QStringList& arguments, const QString& stdoutFile = {},
         process.setStandardOutputFile(stdoutFile);
     }
     if (!environment.isEmpty()) {
-        QStringList env = QProcess::systemEnvironment();
-        env += environment;
-        process.setEnvironment(env);
+        // Each "NAME=value" in place of the variable's own value; "NAME=" leaves it empty.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& setting : environment) {
+            const qsizetype equals = setting.indexOf(u'=');
+            env.insert(setting.left(equals), setting.mid(equals + 1));
+        }
+        process.setProcessEnvironment(env);
     }
     process.start(Tool, arguments);
     ToolRun run;
@@ -773,6 +777,56 @@ TEST_F(RenderFiles, EntriesAfterTheMostReadAreSaidToBeLeftOut) {
     EXPECT_EQ(ifsEntryNotFound("late", true), ifsEntryNotFound("late") + "\n" +
                                                   std::to_string(tamrek::model::MaxIfsEntries) +
                                                   " 個目より後の IFS は読み込めません。");
+}
+
+// The messages in the user's language: English for an English user, Japanese under the C
+// locale; about a file, after its name.
+TEST_F(RenderFiles, MessagesSpeakTheUsersLanguage) {
+    using namespace tamrek::messages;
+    writeText(path("bad.tmk"), "Tamrek:2.0\r\n0\r\n");
+    writeText(path("none.tmk"), "Tamrek:1.0\r\n0\r\n");
+    writeText(path("cube.ifs"), "cube (3D) { 1 0 0 0 1 0 0 0 1 0 0 0 1 }\n");
+    tamrek::model::IfsEntry cube;
+    cube.name = "cube";
+    cube.threeDimensional = true;
+    cube.problem = tamrek::model::IfsProblem::ThreeDimensional;
+    struct Case {
+        QStringList arguments;
+        const char* file; // the file named before the message, if any
+        std::string english;
+        std::string japanese;
+    };
+    const Case cases[] = {
+        {{path("missing.tmk")}, "missing.tmk", "Cannot read the file.", LoadCannotOpen},
+        {{path("bad.tmk")},
+         "bad.tmk",
+         "Data format error.\nThe file could not be read correctly.",
+         LoadFormatError},
+        {{path("none.tmk")}, "none.tmk", "No map is enabled.", NoEnabledTransformation},
+        {{Fern, "--last", "1000001"},
+         nullptr,
+         "\u201cPoints: Last\u201d can be at most 1000000.",
+         "「描画点数：終了」は 1000000 以下として下さい。"},
+        {{path("cube.ifs")},
+         "cube.ifs",
+         "The IFS \u201ccube\u201d cannot be loaded.\nA three-dimensional IFS cannot be loaded.",
+         ifsProblemMessage(cube)},
+        {{path("cube.ifs"), "--entry", "fern"},
+         "cube.ifs",
+         "Data format error.\nThe IFS \u201cfern\u201d was not found.",
+         ifsEntryNotFound("fern")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const std::string about =
+            "tamrek-render: " + (c.file ? (path(c.file) + ": ").toStdString() : std::string());
+        const ToolRun english = runTool(c.arguments + QStringList{"--points"}, {}, {"LANGUAGE=en"});
+        EXPECT_EQ(english.err.toStdString(), about + c.english + "\n");
+        const ToolRun japanese =
+            runTool(c.arguments + QStringList{"--points"}, {}, {"LANGUAGE=", "LC_ALL=C"});
+        EXPECT_EQ(japanese.err.toStdString(), about + c.japanese + "\n");
+        EXPECT_EQ(english.exitCode, japanese.exitCode);
+    }
 }
 
 TEST_F(RenderFiles, OutputFormatFollowsTheExtension) {
