@@ -1,5 +1,7 @@
 #include "editor/edit_history.h"
 
+#include "resources/messages.h"
+
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -115,7 +117,7 @@ void EditHistory::arrive(const SetStep& step) {
 }
 
 QString formulaNumber(int formula) {
-    return QString(QChar(0xFF11 + formula)); // full-width digits, as on the radios
+    return messages::tr(messages::MapNumbers).mid(formula, 1);
 }
 
 } // namespace tamrek::editor

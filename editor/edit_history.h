@@ -80,7 +80,7 @@ class EditHistory {
     std::optional<Snapshot> file_;  // as it was last saved or loaded
 };
 
-// A map's number as its radio shows it ("１".."８"), for the names of its steps.
+// A map's number for the names of its steps: in Japanese as its radio shows it ("１".."８").
 QString formulaNumber(int formula);
 
 } // namespace tamrek::editor

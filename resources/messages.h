@@ -346,6 +346,9 @@ inline constexpr const char* AboutMenuText =
 inline constexpr const char* UndoMenuText = QT_TRANSLATE_NOOP("messages", "元に戻す");
 inline constexpr const char* RedoMenuText = QT_TRANSLATE_NOOP("messages", "やり直し");
 inline constexpr const char* MenuStepFormat = QT_TRANSLATE_NOOP("messages", "%1（%2）");
+// The maps' numbers in those names, the first map's first: in Japanese the radios' full-width
+// digits.
+inline constexpr const char* MapNumbers = QT_TRANSLATE_NOOP("messages", "１２３４５６７８");
 inline constexpr const char* CoefficientStepFormat = QT_TRANSLATE_NOOP("messages", "式%1の係数");
 inline constexpr const char* EnabledStepFormat = QT_TRANSLATE_NOOP("messages", "式%1の有効／無効");
 inline constexpr const char* ColorStepFormat = QT_TRANSLATE_NOOP("messages", "式%1の色");

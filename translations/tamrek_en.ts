@@ -703,5 +703,9 @@ Load them?</translation>
         <source>色の設定</source>
         <translation>Select Color</translation>
     </message>
+    <message>
+        <source>１２３４５６７８</source>
+        <translation>12345678</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "colors/color_panel.h"
 #include "editor/formula_editor.h"
 #include "model/transformation_set.h"
+#include "support/japanese_text.h"
 #include "translations/language.h"
 
 #include <QAbstractButton>
@@ -28,14 +29,7 @@
 namespace tamrek {
 namespace {
 
-// Kana, kanji, Japanese punctuation or the full-width forms.
-bool hasJapanese(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) ||
-               (u >= 0xFF00 && u <= 0xFFEF);
-    });
-}
+using test::hasJapanese;
 
 // A control's text, and the pixels that its control leaves for it; room -1 for a field, whose
 // text scrolls.
