@@ -221,7 +221,7 @@ void DrawCanvas::addSeparator() {
 
 QAction* DrawCanvas::addMenuAction(const char* objectName, const char* text,
                                    const QKeySequence& key, void (DrawCanvas::*command)()) {
-    auto* action = new QAction(QString::fromUtf8(text), this);
+    auto* action = new QAction(messages::tr(text), this);
     action->setObjectName(QString::fromLatin1(objectName));
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);

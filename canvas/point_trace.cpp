@@ -86,12 +86,12 @@ bool PointTrace::advance(picture::CanvasPicture& picture, const RunParameters& r
 
 PointTrace::Label PointTrace::label(const model::TransformationSet& set) const {
     Label label;
-    label.number = QString::asprintf(messages::TracePointFormat, point_);
+    label.number = messages::formatCount(messages::TracePointFormat, point_);
     if (map_ >= 0 && map_ < static_cast<int>(set.transformations.size())) {
-        label.map = QString::asprintf(messages::TraceMapFormat, map_ + 1);
+        label.map = messages::formatCount(messages::TraceMapFormat, map_ + 1);
         label.mapColor = set.transformations[map_].color;
     } else {
-        label.map = QString::fromUtf8(messages::TraceStartPoint);
+        label.map = messages::tr(messages::TraceStartPoint);
         label.mapColor = model::White;
     }
     label.coordinates = QString::asprintf("(%f, %f)", current_.x, current_.y);

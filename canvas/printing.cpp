@@ -185,7 +185,7 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
         computePrintLayout(choice->settings, drawWidth, drawHeight, run.bounds, enabled);
     if (surface.startDoc(run.documentName) < 0) {
         if (surface.fileError().isEmpty()) {
-            prompter.showMessage(owner, QString::fromUtf8(messages::PrintCannotStartDoc),
+            prompter.showMessage(owner, messages::tr(messages::PrintCannotStartDoc),
                                  platform::MessageIcon::Error);
         } else {
             showFileError(surface, owner);
@@ -193,7 +193,7 @@ std::optional<PrintLayout> printDrawing(const RunParameters& run, int drawWidth,
         return layout;
     }
     if (surface.startPage() < 0) {
-        prompter.showMessage(owner, QString::fromUtf8(messages::PrintCannotStartPage),
+        prompter.showMessage(owner, messages::tr(messages::PrintCannotStartPage),
                              platform::MessageIcon::Error);
         surface.abortDoc();
         return layout;

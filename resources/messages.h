@@ -28,8 +28,8 @@ inline QString tr(const char* source, int count) {
     return QCoreApplication::translate("messages", source, nullptr, count);
 }
 
-// A printf format taking one int, marked with QT_TRANSLATE_N_NOOP, translated for `count` and
-// filled in with it.
+// A printf format taking one int, translated (in the wording for `count` when it is marked with
+// QT_TRANSLATE_N_NOOP) and filled in with it.
 inline QString formatCount(const char* format, int count) {
     return QString::asprintf(tr(format, count).toUtf8().constData(), count);
 }
