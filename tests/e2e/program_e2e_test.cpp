@@ -263,9 +263,10 @@ class ProgramTest : public ::testing::Test {
 
     // Escape closes the canvas, and then the main window, which has nothing to save: the
     // program ends with 0.
-    void closeWithEscape(const QString& main, const QString& canvas) {
+    void closeWithEscape(const QString& main, const QString& canvas,
+                         const QString& canvasName = QStringLiteral("キャンバス")) {
         keys(canvas, {QStringLiteral("Escape")});
-        waitUntilGone(canvas, QStringLiteral("キャンバス"));
+        waitUntilGone(canvas, canvasName);
         keys(main, {QStringLiteral("Escape")});
         EXPECT_EQ(waitForExit(), 0);
     }
@@ -391,6 +392,41 @@ TEST_F(ProgramTest, LoadsAnExampleRunsItAndShowsThePictureTheRendererDraws) {
     EXPECT_EQ(copied, expected);
 
     closeWithEscape(main, canvas);
+}
+
+// An English user: the chooser and the canvas have their English names, the warning and the load
+// message come and go as in Japanese, and the picture is the same.
+TEST_F(ProgramTest, SpeaksEnglishToAnEnglishUser) {
+    environment_.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    const QString file = QDir(Examples).absoluteFilePath(QStringLiteral("sierpinski_triangle.tmk"));
+    const QString main = start();
+    ASSERT_FALSE(main.isEmpty());
+
+    // No map is enabled yet: the run button, the 13th tab stop, warns ("No map is enabled.").
+    keys(main, repeated(QStringLiteral("Tab"), 12) << QStringLiteral("space"));
+    const QString warning = waitForWindow(QStringLiteral("^Tamrek$"), {main});
+    ASSERT_FALSE(warning.isEmpty());
+    keys(warning, {QStringLiteral("Return")});
+    waitUntilGone(warning, QStringLiteral("^Tamrek$"));
+
+    // Two tab stops on from the run button is the load button.
+    keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString chooser = waitForWindow(QStringLiteral("^Open File$"));
+    ASSERT_FALSE(chooser.isEmpty());
+    typeText(chooser, file);
+    keys(chooser, {QStringLiteral("Return")});
+    const QString loaded = waitForWindow(QStringLiteral("^Tamrek$"), {main}); // "3 maps loaded."
+    ASSERT_FALSE(loaded.isEmpty());
+    keys(loaded, {QStringLiteral("Return")});
+    waitUntilGone(loaded, QStringLiteral("^Tamrek$"));
+
+    keys(main,
+         {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    const QString canvas = waitForWindow(QStringLiteral("^Tamrek Canvas$"));
+    ASSERT_FALSE(canvas.isEmpty());
+    keys(canvas, {QStringLiteral("Return")});
+    EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
+    closeWithEscape(main, canvas, QStringLiteral("^Tamrek Canvas$"));
 }
 
 TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
