@@ -2,11 +2,16 @@
 #include "bench/bench_sets.h"
 #include "bench/floor_timing.h"
 
+#include "canvas/large_picture_dialog.h"
+#include "canvas/picture_save.h"
 #include "model/chaos_game.h"
 #include "picture/canvas_picture.h"
+#include "picture/picture_png.h"
 #include "picture/run_picture.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,16 +68,42 @@ void largePictureBench(benchmark::State& state, SetKind kind) {
     });
 }
 
-// The PNG encoding of that picture, in memory: what the save adds to the drawing.
-void largePictureEncodingBench(benchmark::State& state, SetKind kind) {
+// The PNG encoding of that picture, in memory: what the save adds to the drawing. The program's
+// writer (a palette PNG), and Qt's 32-bit PNG beside it.
+void largePictureEncodingBench(benchmark::State& state, SetKind kind, bool palette) {
     picture::PictureRun run = largeRun(kind);
     const picture::DrawnPicture drawn = picture::drawRunPicture(run, nullptr);
     const QImage block = drawn.picture->blockView();
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        block.save(&buffer, "PNG");
+        if (palette) {
+            picture::writePicturePng(block, buffer);
+        } else {
+            block.save(&buffer, "PNG");
+        }
         state.counters["png_bytes"] = static_cast<double>(buffer.size());
+    }
+}
+
+// The larger save at its limits, end to end: 100,000,000 points on 8192 x 8192 pixels, drawn
+// as the save draws them (bounds, drawing with progress events), encoded and written to a file
+// through the save's own writer. Seconds per save, and the file's bytes.
+void largestSaveBench(benchmark::State& state, SetKind kind) {
+    picture::PictureRun run = largeRun(kind);
+    run.lastPoint = canvas::MaxPictureLastPoint;
+    run.width = canvas::MaxPictureSide;
+    run.height = canvas::MaxPictureSide;
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("largest.png");
+    surfaces::TaskProgress progress;
+    for (auto _ : state) {
+        const picture::DrawnPicture drawn = picture::drawRunPicture(run, &progress);
+        if (!canvas::writePng(drawn.picture->blockView(), path)) {
+            state.SkipWithError("the picture could not be written");
+            return;
+        }
+        state.counters["png_bytes"] = static_cast<double>(QFileInfo(path).size());
     }
 }
 
@@ -93,10 +124,16 @@ void registerDrawingBenchmarks() {
         add(prefix + "ByHistory", {}, kind, ColoringMethod::ByHistory, false);
         const std::string large = std::string("LargePicture/") + setName(kind);
         addTimedBenchmark(large, {3.0}, largePictureBench, kind);
-        benchmark::RegisterBenchmark((large + "/PngEncoding").c_str(), largePictureEncodingBench,
-                                     kind)
+        for (const bool palette : {true, false}) {
+            benchmark::RegisterBenchmark(
+                (large + (palette ? "/PngEncoding" : "/PngEncoding/Qt32")).c_str(),
+                largePictureEncodingBench, kind, palette)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        }
+        benchmark::RegisterBenchmark((large + "/Save8192").c_str(), largestSaveBench, kind)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/large_picture_dialog.h"
 #include "files/safe_save.h"
+#include "picture/picture_png.h"
 #include "picture/run_picture.h"
 #include "platform/background_task.h"
 #include "platform/file_filter.h"
@@ -46,9 +47,9 @@ bool writePngUnlessCancelled(const QImage& image, const QString& path,
     if (written && progress != nullptr) {
         progress->reportUnmeasured();
         CancellableDevice device(file.device(), *progress);
-        written = image.save(&device, "PNG") && !progress->cancelRequested();
+        written = picture::writePicturePng(image, device) && !progress->cancelRequested();
     } else if (written) {
-        written = image.save(&file.device(), "PNG");
+        written = picture::writePicturePng(image, file.device());
     }
     // Without a commit the temporary file goes, and an old file stays.
     written = written && file.commit();

@@ -8,6 +8,7 @@
 #include "model/map_file.h"
 #include "model/point_pass.h"
 #include "picture/canvas_picture.h"
+#include "picture/picture_png.h"
 #include "resources/messages.h"
 
 #include <QImageWriter>
@@ -257,9 +258,12 @@ int writePicture(const RenderOptions& o, files::SafeSave& output,
     // The picture lives and draws nothing more while it is written: no copy of it is needed.
     const QImage block = picture.blockView();
     QImageWriter writer(&output.device(), o.outputFormat);
-    if (block.isNull() || !writer.write(block)) {
+    const bool png = o.outputFormat == "png";
+    if (block.isNull() ||
+        !(png ? picture::writePicturePng(block, output.device()) : writer.write(block))) {
         // Qt's image writers only say "Unknown error" when the device refused a write.
-        const QString reason = output.writeFailed() ? output.errorString() : writer.errorString();
+        const QString reason =
+            output.writeFailed() || png ? output.errorString() : writer.errorString();
         report(err, QString("cannot write %1: %2").arg(o.outputFile, reason));
         return ExitCannotCreate;
     }

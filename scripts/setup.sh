@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
+  # palette PNGs at 1, 2, 4 or 8 bits a pixel
+  libpng-dev
   # Japanese texts for Qt's own dialogs; lupdate and lrelease for the program's translations
   qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   # tests, benchmarks, fuzzing

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
@@ -100,6 +101,13 @@ TEST_F(PictureSave, TheMenuEntryAndCtrlSSaveTheCopiedBlockUnderTheDocumentsName)
     const QImage saved = readPng(QDir(prompter.folder()).filePath("menu.png"));
     EXPECT_EQ(saved.size(), copied.size());
     EXPECT_TRUE(saved == copied);
+    // The fern's four colours and the background: a palette of 4 bits a pixel.
+    QFile file(QDir(prompter.folder()).filePath("menu.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(26);
+    ASSERT_EQ(header.size(), 26);
+    EXPECT_EQ(header.at(24), 4) << "bit depth";
+    EXPECT_EQ(header.at(25), 3) << "palette colour type";
 
     canvas->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(canvas.get()));

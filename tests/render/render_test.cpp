@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -492,6 +493,18 @@ TEST_F(RenderFiles, PngIsTheCanvasBlock) {
                                             c.largePoints, c.width, c.height);
         ASSERT_EQ(got.size(), QSize(c.width, c.height));
         EXPECT_TRUE(got == expected);
+        // A palette at the smallest depth that holds the picture's colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                colours.insert(expected.pixel(x, y));
+            }
+        }
+        const int n = static_cast<int>(colours.size());
+        const QByteArray png = QByteArray::fromStdString(readText(path("out.png")));
+        ASSERT_GE(png.size(), 26);
+        EXPECT_EQ(png.at(25), 3) << "palette colour type";
+        EXPECT_EQ(png.at(24), n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8) << n << " colours";
     }
     EXPECT_EQ(entries(), QStringList{"out.png"}); // no temporary file left beside it
 }
