@@ -86,9 +86,9 @@ bool PointTrace::advance(picture::CanvasPicture& picture, const RunParameters& r
 
 PointTrace::Label PointTrace::label(const model::TransformationSet& set) const {
     Label label;
-    label.number = messages::formatCount(messages::TracePointFormat, point_);
+    label.number = messages::format(messages::TracePointFormat, point_);
     if (map_ >= 0 && map_ < static_cast<int>(set.transformations.size())) {
-        label.map = messages::formatCount(messages::TraceMapFormat, map_ + 1);
+        label.map = messages::format(messages::TraceMapFormat, map_ + 1);
         label.mapColor = set.transformations[map_].color;
     } else {
         label.map = messages::tr(messages::TraceStartPoint);

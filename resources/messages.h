@@ -28,8 +28,13 @@ inline QString tr(const char* source, int count) {
     return QCoreApplication::translate("messages", source, nullptr, count);
 }
 
-// A printf format taking one int, translated (in the wording for `count` when it is marked with
-// QT_TRANSLATE_N_NOOP) and filled in with it.
+// A printf format taking one int, translated and filled in with it.
+inline QString format(const char* format, int value) {
+    return QString::asprintf(tr(format).toUtf8().constData(), value);
+}
+
+// The same for a format marked with QT_TRANSLATE_N_NOOP, in the wording for `count`. (A text not
+// so marked has no wording for a count other than one.)
 inline QString formatCount(const char* format, int count) {
     return QString::asprintf(tr(format, count).toUtf8().constData(), count);
 }
@@ -62,9 +67,7 @@ inline std::string runCheckMessage(model::RunCheck check) {
     case model::RunCheck::LastPointNotAboveFirst:
         return trText(LastPointNotAboveFirst);
     case model::RunCheck::LastPointAboveLimit:
-        return QString::asprintf(tr(LastPointAboveLimitFormat).toUtf8().constData(),
-                                 model::MaxLastPoint)
-            .toStdString();
+        return format(LastPointAboveLimitFormat, model::MaxLastPoint).toStdString();
     case model::RunCheck::Passed:
         break;
     }
@@ -167,6 +170,31 @@ inline constexpr const char* TraceEndMenuText =
 inline constexpr const char* TracePointFormat = QT_TRANSLATE_NOOP("messages", "点 %d");
 inline constexpr const char* TraceMapFormat = QT_TRANSLATE_NOOP("messages", "式 %d");
 inline constexpr const char* TraceStartPoint = QT_TRANSLATE_NOOP("messages", "始点");
+
+// The explorer: the attractor at any zoom, and the copy machine step by step.
+inline constexpr const char* ExplorerMenuText = QT_TRANSLATE_NOOP("messages", "拡大表示...");
+inline constexpr const char* ExplorerTitle = QT_TRANSLATE_NOOP("messages", "拡大表示");
+inline constexpr const char* ExplorerAttractorMode = QT_TRANSLATE_NOOP("messages", "図形");
+inline constexpr const char* ExplorerStepsMode = QT_TRANSLATE_NOOP("messages", "図形の反復");
+inline constexpr const char* ExplorerSquareShape = QT_TRANSLATE_NOOP("messages", "正方形");
+inline constexpr const char* ExplorerTriangleShape = QT_TRANSLATE_NOOP("messages", "三角形");
+inline constexpr const char* ExplorerLetterFShape = QT_TRANSLATE_NOOP("messages", "F の字");
+inline constexpr const char* ExplorerStepFormat = QT_TRANSLATE_NOOP("messages", "反復 %1 回");
+inline constexpr const char* ExplorerCentreXLabel = QT_TRANSLATE_NOOP("messages", "中心 X:");
+inline constexpr const char* ExplorerCentreYLabel = QT_TRANSLATE_NOOP("messages", "中心 Y:");
+inline constexpr const char* ExplorerZoomLabel = QT_TRANSLATE_NOOP("messages", "倍率:");
+inline constexpr const char* ExplorerGoButton = QT_TRANSLATE_NOOP("messages", "移動");
+inline constexpr const char* ExplorerStatusFormat =
+    QT_TRANSLATE_NOOP("messages", "倍率 %1　中心 (%2, %3)");
+inline constexpr const char* ExplorerDrawing = QT_TRANSLATE_NOOP("messages", "描画中...");
+inline constexpr const char* ExplorerStageNote =
+    QT_TRANSLATE_NOOP("messages", "段階ごとの色分けは使えないため、変換式ごとの色で描いています。");
+inline constexpr const char* ExplorerChaosGameNote =
+    QT_TRANSLATE_NOOP("messages", "縮小しない変換式があるため、点の描画で表示しています。");
+inline constexpr const char* ExplorerStripMenuText =
+    QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
+inline constexpr const char* ExplorerBadInput =
+    QT_TRANSLATE_NOOP("messages", "中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
 
 // The load and save choosers: their file types and the extension given to a bare name.
 inline constexpr const char* DataFileFilter = QT_TRANSLATE_NOOP(
