@@ -707,5 +707,77 @@ Load them?</translation>
         <source>１２３４５６７８</source>
         <translation>12345678</translation>
     </message>
+    <message>
+        <source>拡大表示...</source>
+        <translation>Explore...</translation>
+    </message>
+    <message>
+        <source>拡大表示</source>
+        <translation>Explorer</translation>
+    </message>
+    <message>
+        <source>図形</source>
+        <translation>Attractor</translation>
+    </message>
+    <message>
+        <source>図形の反復</source>
+        <translation>Copy Steps</translation>
+    </message>
+    <message>
+        <source>正方形</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>三角形</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>F の字</source>
+        <translation>Letter F</translation>
+    </message>
+    <message>
+        <source>反復 %1 回</source>
+        <translation>Step %1</translation>
+    </message>
+    <message>
+        <source>中心 X:</source>
+        <translation>Center X:</translation>
+    </message>
+    <message>
+        <source>中心 Y:</source>
+        <translation>Center Y:</translation>
+    </message>
+    <message>
+        <source>倍率:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>移動</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>倍率 %1&#x3000;中心 (%2, %3)</source>
+        <translation>Zoom %1  Center (%2, %3)</translation>
+    </message>
+    <message>
+        <source>描画中...</source>
+        <translation>Drawing...</translation>
+    </message>
+    <message>
+        <source>段階ごとの色分けは使えないため、変換式ごとの色で描いています。</source>
+        <translation>Coloring by stage is not available here, so each map&apos;s own color is used.</translation>
+    </message>
+    <message>
+        <source>縮小しない変換式があるため、点の描画で表示しています。</source>
+        <translation>A map does not contract, so the picture is drawn point by point.</translation>
+    </message>
+    <message>
+        <source>反復 0～5 回を並べて保存...</source>
+        <translation>Save Steps 0 to 5 Side by Side...</translation>
+    </message>
+    <message>
+        <source>中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。</source>
+        <translation>Enter numbers for the center and the zoom (the zoom above 0).</translation>
+    </message>
 </context>
 </TS>
