@@ -84,7 +84,10 @@ class Parser {
             "Colours are written RRGGBB in hexadecimal, red first.\n"
             "Options and their errors are in English; the program's own messages (a file that "
             "cannot be read, a file that is not a transformation file, the checks of a run) are "
-            "in Japanese, as the program shows them.");
+            "in Japanese, as the program shows them.\n"
+            "tamrek-render --thumbnail SIZE IN OUT: the file manager's thumbnail of IN, a PNG at "
+            "OUT of at most SIZE pixels on its longer side (1 to 10000), the first 50000 points "
+            "coloured by map on black; a file that is not a transformation file writes nothing.");
         parser_.addHelpOption();
         parser_.addVersionOption();
         parser_.addPositionalArgument(
@@ -125,6 +128,9 @@ class Parser {
     }
 
     ParseResult parse(const QStringList& arguments) {
+        if (arguments.size() >= 2 && arguments[1] == QLatin1String("--thumbnail")) {
+            return parseThumbnail(arguments.mid(2));
+        }
         ParseResult result;
         if (!parser_.parse(arguments)) {
             return usageError(parser_.errorText());
@@ -149,6 +155,32 @@ class Parser {
     }
 
   private:
+    // SIZE IN OUT, nothing else: the run as the canvas starts it, in its proportions.
+    static ParseResult parseThumbnail(const QStringList& words) {
+        const std::optional<int> size =
+            words.size() == 3 && isDigits(words[0]) ? parseInt(words[0]) : std::nullopt;
+        if (!size || *size < 1 || *size > MaxSide || words[1].isEmpty() || words[2].isEmpty()) {
+            ParseResult result;
+            result.exitCode = ExitUsage;
+            result.error = "--thumbnail takes SIZE (1 to 10000) IN OUT\n"
+                           "Usage: tamrek-render --thumbnail SIZE IN OUT";
+            return result;
+        }
+        RenderOptions o;
+        o.file = words[1];
+        o.lastPoint = ThumbnailLastPoint;
+        o.coloringMethod = static_cast<int>(model::ColoringMethod::PerTransformation);
+        o.backgroundColor = 0;
+        // The canvas's rectangle is wider than tall.
+        o.width = *size;
+        o.height = std::max(1, (*size * DefaultHeight + DefaultWidth / 2) / DefaultWidth);
+        o.outputFile = words[2];
+        o.outputFormat = "png";
+        ParseResult result;
+        result.options = o;
+        return result;
+    }
+
     static QString formatList() {
         QStringList names;
         for (const QByteArray& format : writableImageFormats()) {

@@ -26,6 +26,10 @@ inline constexpr int DefaultWidth = 545;
 inline constexpr int DefaultHeight = 455;
 inline constexpr int MaxSide = 10000;
 
+// The points of a thumbnail (tamrek-render --thumbnail SIZE IN OUT, as a file manager runs it):
+// the canvas's first run.
+inline constexpr int ThumbnailLastPoint = 50000;
+
 // What the command line asks for. The colouring settings are only set when given; the others
 // keep the set's defaults.
 struct RenderOptions {
@@ -65,6 +69,9 @@ struct ParseResult {
 QList<QByteArray> writableImageFormats();
 
 // arguments include the program name first, as QCoreApplication::arguments() gives them.
+// "--thumbnail SIZE IN OUT" is a form of its own: IN drawn as the canvas draws a run's first
+// points (by map, on black) into a PNG at OUT of the canvas's proportions, SIZE pixels on its
+// longer side.
 ParseResult parseRenderOptions(const QStringList& arguments);
 
 // "RRGGBB", exactly six hexadecimal digits, red first, to 0x00BBGGRR.

@@ -45,6 +45,7 @@ expected=(
   usr/share/man/man1/tamrek-render.1.gz
   usr/share/metainfo/$id.metainfo.xml
   usr/share/mime/packages/$id.xml
+  usr/share/thumbnailers/$id.thumbnailer
   usr/share/icons/hicolor/scalable/apps/$id.svg
 )
 for size in "${icon_sizes[@]}"; do
@@ -120,6 +121,36 @@ got=$(PATH=$stage/usr/bin:$PATH xdg-mime query default "$type")
 echo "opened by: $got"
 [ "$got" = "$id.desktop" ] || fail "$type is opened by '$got', not $id.desktop"
 unset XDG_DATA_DIRS XDG_DATA_HOME XDG_CONFIG_HOME
+
+echo "-- the thumbnailer, run as a file manager runs it"
+# Its Exec line with %s %i %o filled in, in a bare environment: no display, no home, no Qt
+# platform. A file that is not a set fails and writes nothing, so that the failure is cached.
+thumbnailer=$share/thumbnailers/$id.thumbnailer
+grep -qx "TryExec=tamrek-render" "$thumbnailer" || fail "the thumbnailer tries no tamrek-render"
+grep -qx "MimeType=$type;" "$thumbnailer" || fail "the thumbnailer does not name $type"
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+[ "$exec_line" = "tamrek-render --thumbnail %s %i %o" ] || fail "the thumbnailer runs '$exec_line'"
+thumbnail() { # SIZE IN OUT
+  local words=() word
+  read -ra words <<<"$exec_line"
+  for word in "${!words[@]}"; do
+    case ${words[$word]} in %s) words[$word]=$1 ;; %i) words[$word]=$2 ;; %o) words[$word]=$3 ;; esac
+  done
+  env -i PATH="$stage/usr/bin" "${words[@]}"
+}
+for size in 128 256 512 1024; do
+  thumbnail "$size" "$files/fern.tmk" "$files/thumbnail-$size.png" ||
+    fail "the thumbnailer failed at $size"
+  got=$(identify -format '%m %w %h' "$files/thumbnail-$size.png")
+  echo "thumbnail $size: $got"
+  read -r format width height <<<"$got"
+  [ "$format" = PNG ] && [ "$width" -eq "$size" ] && [ "$height" -le "$size" ] ||
+    fail "the $size thumbnail is $got"
+done
+if thumbnail 256 "$files/notes" "$files/notes.png" 2>/dev/null; then
+  fail "the thumbnailer succeeded on a file that is not a set"
+fi
+[ ! -e "$files/notes.png" ] || fail "the thumbnailer wrote a picture of a file that is not a set"
 
 echo "-- the Debian package"
 rm -f "$build"/*.deb

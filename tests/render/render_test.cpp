@@ -58,6 +58,19 @@ struct ToolRun {
     QByteArray err;
 };
 
+ToolRun startAndWait(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "tamrek-render did not finish: " << arguments.join(' ').toStdString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
 ToolRun runTool(const QStringList& arguments, const QString& stdoutFile = {},
                 const QStringList& environment = {}) {
     QProcess process;
@@ -73,16 +86,7 @@ ToolRun runTool(const QStringList& arguments, const QString& stdoutFile = {},
         }
         process.setProcessEnvironment(env);
     }
-    process.start(Tool, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "tamrek-render did not finish: " << arguments.join(' ').toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return startAndWait(process, Tool, arguments);
 }
 
 void writeText(const QString& path, const std::string& text) {
@@ -634,6 +638,81 @@ TEST_F(RenderFiles, ErrorsExitWithTheirMessageAndWriteNothing) {
     }
 }
 
+// tamrek-render --thumbnail SIZE IN OUT as a file manager runs it: in a bare environment, without
+// a display, a home or a Qt platform (the sanitizers' settings kept, when a build has them).
+ToolRun runThumbnailer(const QStringList& words) {
+    QProcess process;
+    QStringList arguments{"-i"};
+    for (const char* kept : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(kept)) {
+            arguments << QString("%1=%2").arg(kept, qEnvironmentVariable(kept));
+        }
+    }
+    return startAndWait(process, "env", arguments + QStringList{Tool, "--thumbnail"} + words);
+}
+
+TEST_F(RenderFiles, AThumbnailIsTheCanvasBlockOfTheFirstPointsInTheCanvasProportions) {
+    struct Case {
+        int size;
+        int height;
+    };
+    // The canvas's 545 x 455 scaled to the longer side.
+    for (const Case c : {Case{128, 107}, Case{256, 214}, Case{512, 427}, Case{1024, 855}}) {
+        SCOPED_TRACE(c.size);
+        const QString out = path(QString("fern-%1.png").arg(c.size));
+        const ToolRun run = runThumbnailer({QString::number(c.size), Fern, out});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        const QImage got = QImage(out, "PNG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(got.size(), QSize(c.size, c.height));
+        EXPECT_TRUE(got == canvasBlock(Fern, perTransformation(), 1, 50000, false, false, c.size,
+                                       c.height));
+        EXPECT_EQ(readText(out).substr(25, 1), "\x03") << "a palette PNG";
+    }
+    // The smallest is one pixel.
+    const QString small = path("small.png");
+    ASSERT_EQ(runThumbnailer({"1", Fern, small}).exitCode, 0);
+    EXPECT_EQ(QImage(small).size(), QSize(1, 1));
+    EXPECT_EQ(entries().size(), 5) << entries().join(' ').toStdString();
+}
+
+TEST_F(RenderFiles, AThumbnailOfAFileThatIsNoSetFailsAndWritesNothing) {
+    writeText(path("notes.tmk"), "Tamrek is a program.\r\n");
+    writeText(path("none.tmk"), "Tamrek:1.0\r\n0\r\n");
+    QDir(dir_.path()).mkdir("folder");
+    struct Case {
+        QStringList words;
+        int exitCode;
+    };
+    const QString out = path("out.png");
+    const std::vector<Case> cases = {
+        {{"256", path("notes.tmk"), out}, 65},
+        {{"256", path("none.tmk"), out}, 65},
+        {{"256", path("missing.tmk"), out}, 66},
+        {{"256", path("folder"), out}, 66},
+        {{"256", Fern, path("folder/none/out.png")}, 73},
+        // Malformed: a usage error.
+        {{"0", Fern, out}, 64},
+        {{"10001", Fern, out}, 64},
+        {{"12x12", Fern, out}, 64},
+        {{"-5", Fern, out}, 64},
+        {{"256", Fern}, 64},
+        {{"256", Fern, out, "--last"}, 64},
+        {{"256", "", out}, 64},
+        {{}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        const QStringList before = entries();
+        const ToolRun run = runThumbnailer(c.words);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.startsWith("tamrek-render: ")) << run.err.toStdString();
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(QDir(path("folder")).isEmpty());
+    }
+}
+
 // Each point line "n x y RRGGBB" without its colour.
 std::vector<std::string> pointPositions(const QByteArray& text) {
     std::vector<std::string> result = lines(text);
@@ -1026,7 +1105,7 @@ TEST(RenderHelp, ListsTheOptions) {
     for (const char* option :
          {"--first", "--last", "--start", "--unit-frame", "--method", "--background", "--single",
           "--stages", "--history-length", "--priorities", "--size", "--large-points", "--points",
-          "--bounds", "--dimension", "-o"}) {
+          "--bounds", "--dimension", "-o", "--thumbnail SIZE IN OUT"}) {
         EXPECT_TRUE(run.out.contains(option)) << option;
     }
 }
