@@ -46,7 +46,7 @@ class DrawCanvas : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    class PassEvents;
+    class RedrawEvents;
 
     void drawPoints();
     // The delay of one sleep in milliseconds, from the slider's position: 0 at the top.

@@ -21,14 +21,14 @@ class StopAfter {
   public:
     explicit StopAfter(int last) : last_(last) {}
 
-    std::int64_t firstEvent() const { return static_cast<std::int64_t>(last_) + 1; }
-    std::int64_t onEvent(std::int64_t, bool) {
-        stopped_ = true;
-        return std::numeric_limits<std::int64_t>::max();
+    std::int64_t nextEvent() const {
+        return stopped_ ? std::numeric_limits<std::int64_t>::max()
+                        : static_cast<std::int64_t>(last_) + 1;
     }
+    void event(int, bool) { stopped_ = true; }
     bool stopped() const { return stopped_; }
 
-    void point(int i, double x, double y, model::Color) {
+    void plot(int i, double x, double y, model::Color) {
         if (i >= last_ - 1) {
             (i == last_ ? current : previous) = {x, y};
         }

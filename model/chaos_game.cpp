@@ -1,6 +1,9 @@
 #include "model/chaos_game.h"
 
 #include "model/coloring.h"
+#include "model/point_pass.h"
+
+#include <algorithm>
 
 namespace tamrek::model {
 
@@ -56,10 +59,9 @@ void buildSelectionTable(TransformationSet& set) {
 }
 
 int chooseTransformationIndex(const TransformationSet& set, RandomSource& random) {
-    if (hasIntegerIndex(set)) {
-        return TableChooser<true>(set).choose(random);
-    }
-    return TableChooser<false>(set).choose(random);
+    return withIndexForm(set, [&](auto integerIndex) {
+        return TableChooser<decltype(integerIndex)::value>(set).choose(random);
+    });
 }
 
 StepResult step(TransformationSet& set, RandomSource& random, Point p) {
@@ -77,49 +79,48 @@ void widenIfDegenerate(double& low, double& high) {
     }
 }
 
-// The extent of points first..last, source, table and extent in locals for the loop, as in a
-// drawing pass.
-template <bool IntegerIndex>
-Bounds pointExtent(const TransformationSet& set, int first, int last, Point p) {
-    RandomSource random;
-    random.seed(1);
-    const TableChooser<IntegerIndex> chooser(set);
-    const Transformation* maps = set.transformations.data();
-    for (int i = 1; i < first; ++i) {
-        p = applyTransformation(maps[chooser.choose(random)], p);
-    }
-    double minX = p.x;
-    double minY = p.y;
-    double maxX = p.x;
-    double maxY = p.y;
-    for (int i = first + 1; i <= last; ++i) {
-        p = applyTransformation(maps[chooser.choose(random)], p);
-        if (p.x < minX) {
-            minX = p.x;
+// The extent of the points a pass plots, from the first of them on.
+class Extent {
+  public:
+    explicit Extent(int first) : first_(first) {}
+
+    void plot(int i, double x, double y, Color) {
+        if (i == first_) {
+            b_ = {x, y, x, y};
+            return;
         }
-        if (p.x > maxX) {
-            maxX = p.x;
+        if (x < b_.minX) {
+            b_.minX = x;
         }
-        if (p.y < minY) {
-            minY = p.y;
+        if (x > b_.maxX) {
+            b_.maxX = x;
         }
-        if (p.y > maxY) {
-            maxY = p.y;
+        if (y < b_.minY) {
+            b_.minY = y;
+        }
+        if (y > b_.maxY) {
+            b_.maxY = y;
         }
     }
-    return {minX, minY, maxX, maxY};
-}
+
+    const Bounds& bounds() const { return b_; }
+
+  private:
+    int first_;
+    Bounds b_{};
+};
 
 } // namespace
 
-Bounds computeBounds(const TransformationSet& set, int first, int last, int unitFrame,
-                     double startX, double startY) {
+// Flattened: the pass and its visitor in one function, the extent a local in registers.
+[[gnu::flatten]] Bounds computeBounds(const TransformationSet& set, int first, int last,
+                                      int unitFrame, double startX, double startY) {
     if (first < 1) {
         first = 1;
     }
-    const Point start{startX, startY};
-    Bounds b = hasIntegerIndex(set) ? pointExtent<true>(set, first, last, start)
-                                    : pointExtent<false>(set, first, last, start);
+    Extent extent(first);
+    runPrintPass(set, {startX, startY, first, std::max(first, last)}, extent);
+    Bounds b = extent.bounds();
     widenIfDegenerate(b.minX, b.maxX);
     widenIfDegenerate(b.minY, b.maxY);
     if (unitFrame != 0) {

@@ -4,6 +4,7 @@
 #include "model/transformation_set.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace tamrek::model {
 
@@ -60,9 +61,19 @@ inline bool hasIntegerIndex(const TransformationSet& set) {
     return set.tableScale == 200.0;
 }
 
+// The one place that picks the form of the index: calls f(std::bool_constant<IntegerIndex>()),
+// so that what f builds on it (a pass, a chooser) is compiled once per form and no step asks
+// which one it takes.
+template <class F> decltype(auto) withIndexForm(const TransformationSet& set, F&& f) {
+    if (hasIntegerIndex(set)) {
+        return f(std::true_type());
+    }
+    return f(std::false_type());
+}
+
 // The weighted choice as a pass makes it. A pass holds one in a local, where a 32-bit pixel
 // store in the pass's visitor cannot alias the table's fields and force a reload every step.
-// IntegerIndex must be hasIntegerIndex(set).
+// IntegerIndex must be hasIntegerIndex(set) (withIndexForm).
 template <bool IntegerIndex> class TableChooser {
   public:
     explicit TableChooser(const TransformationSet& set)

@@ -1,27 +1,42 @@
 #include "model/game_trace.h"
 
-#include "model/chaos_game.h"
+#include "model/point_pass.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace tamrek::model {
 
 namespace {
 
-template <bool IntegerIndex> int lastChoice(const TransformationSet& set, int steps) {
-    const TableChooser<IntegerIndex> chooser(set);
-    RandomSource random;
-    random.seed(1);
-    int chosen = NoTransformation;
-    for (int i = 0; i < steps; ++i) {
-        chosen = chooser.choose(random);
+// Keeps the map of each step and ends the pass at point n, before it is plotted: the last map
+// kept is the one that made point n.
+class MapOfPoint {
+  public:
+    explicit MapOfPoint(int pointNumber) : pointNumber_(pointNumber) {}
+
+    std::int64_t nextEvent() const {
+        return stopped_ ? std::numeric_limits<std::int64_t>::max() : pointNumber_;
     }
-    return chosen;
-}
+    void event(int, bool) { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
+    void madeBy(int, int map) { map_ = map; }
+
+    int map() const { return map_; }
+
+  private:
+    int pointNumber_;
+    bool stopped_ = false;
+    int map_ = NoTransformation;
+};
 
 } // namespace
 
 int transformationOfPoint(const TransformationSet& set, int pointNumber) {
-    const int steps = pointNumber - 1;
-    return hasIntegerIndex(set) ? lastChoice<true>(set, steps) : lastChoice<false>(set, steps);
+    MapOfPoint visitor(pointNumber);
+    runPrintPass(set, {0.0, 0.0, pointNumber, pointNumber}, visitor);
+    return visitor.map();
 }
 
 } // namespace tamrek::model

@@ -11,84 +11,23 @@
 
 #include <QImage>
 
-#include <concepts>
-#include <cstdint>
-
 namespace tamrek::picture {
 
 // The drawing rectangle of the canvas window starts this far into its client area; a picture
 // drawn without the window places its rectangle there too, so both map the bounds alike.
 inline constexpr int DrawingRectMargin = 10;
 
-// What a pass does besides plotting, all of it optional:
-//   std::int64_t firstEvent() const                 the number of the first point with an event
-//   std::int64_t onEvent(std::int64_t i, bool plotting)   run it; returns the next one
-//   bool stopped() const                            asked after each event: end the pass
-//   void point(int i, double x, double y, Color c)  sees every plotted point (a listing)
-// Events are rare by design: the points between two of them run without a call.
-template <class Events>
-concept PassEvents = requires(Events& events, const Events& constEvents, std::int64_t i) {
-    { constEvents.firstEvent() } -> std::convertible_to<std::int64_t>;
-    { events.onEvent(i, true) } -> std::convertible_to<std::int64_t>;
-};
-
-template <class Events>
-concept StoppingPassEvents = PassEvents<Events> && requires(const Events& events) {
-    { events.stopped() } -> std::convertible_to<bool>;
-};
-
-template <class Events>
-concept ListingPassEvents = requires(Events& events, int i, double v, model::Color c) {
-    events.point(i, v, v, c);
-};
-
-// A pass without events.
-struct NoPassEvents {};
-
-// Draws nothing: for a pass that only lists its points.
-struct NoPlotter {
-    void plot(double, double, model::Color) const {}
-};
-
-// The one visitor of a pass that plots: each point through the plotter, the events out of line.
-template <class Plotter, class Events> class PlotVisitor {
-  public:
-    PlotVisitor(const Plotter& plotter, Events& events) : plotter_(plotter), events_(&events) {
-        if constexpr (PassEvents<Events>) {
-            nextEventAt_ = events.firstEvent();
-        }
-    }
-
-    std::int64_t nextEvent() const requires PassEvents<Events> { return nextEventAt_; }
-    void event(int i, bool plotting) requires PassEvents<Events> {
-        nextEventAt_ = events_->onEvent(i, plotting);
-    }
-    bool stopped() const requires StoppingPassEvents<Events> { return events_->stopped(); }
-
-    void silentStep(int) {}
-
-    [[gnu::always_inline]] void plot(int i, double x, double y, model::Color colour) {
-        plotter_.plot(x, y, colour);
-        if constexpr (ListingPassEvents<Events>) {
-            events_->point(i, x, y, colour);
-        }
-    }
-
-  private:
-    const Plotter plotter_;
-    Events* events_;
-    std::int64_t nextEventAt_ = 0;
-};
-
-// Inlines the pass and the visitor into one function of their own, in which the visitor is a
-// local that no call can reach (measured: about 10 % less per point than the pass called with
-// it). Inlined into its caller, the loop ran out of registers and kept x and y in memory.
-template <class Plotter, class Events>
+// Inlines the pass, the plotter and the visitors into one function of their own, in which the
+// plotter is a local that no call can reach (measured: about 10 % less per point than the pass
+// called with it). Inlined into its caller, the loop ran out of registers and kept x and y in
+// memory. The visitors are the pass's own (model/point_pass.h): events, a stop, a listing.
+template <class Plotter, class... Visitors>
 [[gnu::noinline, gnu::flatten]] void runPlottingPass(model::TransformationSet& set,
                                                      const model::PassRange& range,
-                                                     const Plotter& plotter, Events& events) {
-    PlotVisitor<Plotter, Events> visitor(plotter, events);
-    model::runDrawingPass(set, range, visitor);
+                                                     const Plotter& plotter,
+                                                     Visitors&... visitors) {
+    const Plotter local = plotter;
+    model::runDrawingPass(set, range, local, visitors...);
 }
 
 // The drawing of a run without a window: a backing image with its view mapping for a drawing
@@ -124,33 +63,22 @@ class CanvasPicture {
     // The start of every redraw: the background, then the unit frame when asked for.
     void clear(model::Color background, bool unitFrame);
 
-    // The run's points through the plotter of the point size, with the events.
-    template <class Events>
+    // The run's points through the plotter of the point size, each seen by the visitors after
+    // it is plotted.
+    template <class... Visitors>
     void drawPoints(model::TransformationSet& set, const model::PassRange& range, bool largePoints,
-                    Events& events) {
+                    Visitors&... visitors) {
         if (isNull()) {
             return;
         }
         withPointPlotter(backing_, view_, largePoints, [&](const auto& plotter) {
-            runPlottingPass(set, range, plotter, events);
+            runPlottingPass(set, range, plotter, visitors...);
         });
-    }
-
-    void drawPoints(model::TransformationSet& set, const model::PassRange& range,
-                    bool largePoints) {
-        NoPassEvents none;
-        drawPoints(set, range, largePoints, none);
     }
 
   private:
     ViewMapping view_;
     surfaces::ImageSurface backing_;
 };
-
-// A pass that plots nothing and hands every point to the events (a listing).
-template <class Events>
-void visitPoints(model::TransformationSet& set, const model::PassRange& range, Events& events) {
-    runPlottingPass(set, range, NoPlotter{}, events);
-}
 
 } // namespace tamrek::picture

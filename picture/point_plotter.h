@@ -93,6 +93,10 @@ class PixelPlotter : detail::PlotTarget {
                         static_cast<std::ptrdiff_t>(xd)] = surfaces::toPixel(colour);
         }
     }
+    // As a visitor of the pass (model/point_pass.h).
+    [[gnu::always_inline]] void plot(int, double x, double y, model::Color colour) const {
+        plot(x, y, colour);
+    }
 
   private:
     DeviceRect inClip_;
@@ -119,6 +123,9 @@ class DiscPlotter : detail::PlotTarget {
         } else {
             plotNearAnEdge(xd, yd, colour);
         }
+    }
+    [[gnu::always_inline]] void plot(int, double x, double y, model::Color colour) const {
+        plot(x, y, colour);
     }
 
   private:

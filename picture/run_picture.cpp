@@ -14,13 +14,13 @@ class ProgressEvents {
   public:
     ProgressEvents(surfaces::TaskProgress& progress, int lastPoint)
         : progress_(progress), lastPoint_(std::max(lastPoint, 1)),
-          step_(std::max<std::int64_t>(lastPoint / 1000, 1)) {}
+          step_(std::max<std::int64_t>(lastPoint / 1000, 1)), next_(step_) {}
 
-    std::int64_t firstEvent() const { return step_; }
+    std::int64_t nextEvent() const { return next_; }
 
-    [[gnu::noinline]] std::int64_t onEvent(std::int64_t i, bool) {
-        progress_.report(static_cast<int>((1000 * i) / lastPoint_));
-        return i + step_;
+    [[gnu::noinline]] void event(int i, bool) {
+        progress_.report(static_cast<int>((1000 * static_cast<std::int64_t>(i)) / lastPoint_));
+        next_ = i + step_;
     }
 
     bool stopped() const { return progress_.cancelRequested(); }
@@ -29,6 +29,7 @@ class ProgressEvents {
     surfaces::TaskProgress& progress_;
     std::int64_t lastPoint_;
     std::int64_t step_;
+    std::int64_t next_;
 };
 
 } // namespace

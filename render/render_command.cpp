@@ -119,7 +119,7 @@ class LineWriter {
 struct PointListing {
     LineWriter* lines;
 
-    void point(int n, double x, double y, model::Color colour) {
+    void plot(int n, double x, double y, model::Color colour) {
         lines->number(n);
         lines->put(' ');
         lines->number(x);
@@ -248,7 +248,7 @@ void drawAndList(const RenderOptions& o, model::TransformationSet& set, const mo
     } else if (picture) {
         picture->drawPoints(set, range, o.largePoints);
     } else if (o.listPoints) {
-        picture::visitPoints(set, range, listing);
+        model::runDrawingPass(set, range, listing);
     }
 }
 

@@ -173,3 +173,36 @@ TEST(DrawingPass, RunsEachEventBeforeItsPointAndVisitsEveryPointOnce) {
 
 } // namespace
 } // namespace tamrek::model
+
+namespace tamrek::model {
+namespace {
+
+// Two visitors with events of their own: each runs at its points, before the point, and the
+// first stop ends the pass for both.
+TEST(DrawingPass, RunsTheEventsOfEveryVisitorAndStopsAtTheFirstStop) {
+    struct Stopper {
+        int at;
+        std::vector<int> seen;
+        std::vector<int> plotted;
+        std::int64_t nextEvent() const { return seen.empty() ? at : INT64_MAX; }
+        void event(int i, bool) { seen.push_back(i); }
+        bool stopped() const { return !seen.empty(); }
+        void plot(int i, double, double, Color) { plotted.push_back(i); }
+    };
+    TransformationSet set = testing::sierpinski();
+    buildSelectionTable(set);
+    EventRecorder recorder;
+    recorder.events = {3, 12, 40};
+    Stopper stopper{20, {}, {}};
+    runDrawingPass(set, {0.0, 0.0, 10, 100}, recorder, stopper);
+    EXPECT_EQ(stopper.seen, (std::vector<int>{20}));
+    ASSERT_EQ(recorder.seen.size(), 2u); // 40 is never reached
+    EXPECT_EQ(recorder.seen[0].i, 3);
+    EXPECT_EQ(recorder.seen[1].i, 12);
+    EXPECT_EQ(recorder.visited.size(), 19u); // points 1..19
+    EXPECT_EQ(stopper.plotted.size(), 10u);  // points 10..19
+    EXPECT_EQ(stopper.plotted.back(), 19);
+}
+
+} // namespace
+} // namespace tamrek::model

@@ -357,14 +357,15 @@ struct RecordingEvents {
     std::vector<int> points;
     std::vector<std::int64_t> events;
 
-    std::int64_t firstEvent() const { return stopAt; }
-    std::int64_t onEvent(std::int64_t i, bool) {
+    std::int64_t nextEvent() const {
+        return stop ? std::numeric_limits<std::int64_t>::max() : stopAt;
+    }
+    void event(int i, bool) {
         events.push_back(i);
         stop = true;
-        return std::numeric_limits<std::int64_t>::max();
     }
     bool stopped() const { return stop; }
-    void point(int i, double, double, model::Color) { points.push_back(i); }
+    void plot(int i, double, double, model::Color) { points.push_back(i); }
 };
 
 TEST(CanvasPicture, AnySizeHasTheCanvasBackingImageAndBlock) {
@@ -404,11 +405,13 @@ TEST(CanvasPicture, APassPlotsAndListsTheSamePointsAndStopsWhenItsEventsSaySo) {
     EXPECT_EQ(countOf(picture.backing(), Red), 4);
 
     // Stopped during the silent steps: nothing is plotted.
+    picture.clear(model::Black, false);
     RecordingEvents early;
     early.stopAt = 3;
-    visitPoints(set, {0, 0, 5, 12}, early);
+    picture.drawPoints(set, {0, 0, 5, 12}, false, early);
     EXPECT_EQ(early.events, (std::vector<std::int64_t>{3}));
     EXPECT_TRUE(early.points.empty());
+    EXPECT_EQ(countOf(picture.backing(), Red), 0);
 }
 
 } // namespace
