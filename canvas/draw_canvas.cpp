@@ -2,6 +2,7 @@
 
 #include "canvas/clipboard_copy.h"
 #include "canvas/dimension_message.h"
+#include "canvas/explorer_window.h"
 #include "canvas/picture_save.h"
 #include "canvas/printing.h"
 #include "colors/color_panel.h"
@@ -57,18 +58,18 @@ std::int64_t progressPosition(std::int64_t i, std::int64_t lastPoint) {
 
 // The events of one redraw pass: the progress bar moves, with a repaint of the drawing, and the
 // animation sleeps, after a repaint, as its schedule says.
-class DrawCanvas::RedrawEvents {
+class DrawCanvas::PassEvents {
   public:
-    RedrawEvents(DrawCanvas& canvas, int firstPoint, int lastPoint, int delay)
+    PassEvents(DrawCanvas& canvas, int firstPoint, int lastPoint, int delay)
         : canvas_(canvas), firstPoint_(firstPoint), lastPoint_(std::max(lastPoint, 1)),
           delay_(delay),
           // The sleep before the first plotted point, if any.
           nextSleepAt_(delay != 0 ? firstPoint : Never) {}
 
-    std::int64_t nextEvent() const { return std::min(nextProgressAt_, nextSleepAt_); }
+    std::int64_t firstEvent() const { return std::min(nextProgressAt_, nextSleepAt_); }
 
-    // Point i (silent or plotted) is due.
-    [[gnu::noinline]] void event(int i, bool plotting) {
+    // Point i (silent or plotted) is due; returns the number of the next event.
+    [[gnu::noinline]] std::int64_t onEvent(std::int64_t i, bool plotting) {
         bool shown = false;
         if (i >= nextProgressAt_) {
             // The position, and the first i at which it grows again.
@@ -90,6 +91,7 @@ class DrawCanvas::RedrawEvents {
             const std::int64_t countdown = nextCountdown(i - firstPoint_ + 1);
             nextSleepAt_ = countdown == 0 ? Never : i + countdown;
         }
+        return firstEvent();
     }
 
   private:
@@ -184,7 +186,7 @@ void DrawCanvas::drawPoints() {
     showDrawingNow(); // the cleared area at once
     {
         const platform::WaitCursor waitCursor;
-        RedrawEvents events(*this, parameters_.firstPoint, parameters_.lastPoint, delay);
+        PassEvents events(*this, parameters_.firstPoint, parameters_.lastPoint, delay);
         const model::PassRange range{parameters_.startX, parameters_.startY, parameters_.firstPoint,
                                      parameters_.lastPoint};
         picture_->drawPoints(*parameters_.transformationSet, range, largePoints_, events);
@@ -210,6 +212,14 @@ void DrawCanvas::createActions() {
     endTraceAction_->setEnabled(false);
     addMenuAction("dimensionAction", messages::DimensionMenuText, QKeySequence(),
                   &DrawCanvas::showDimension);
+    // The run's attractor at any zoom, in a window of its own.
+    auto* explorer = new QAction(messages::tr(messages::ExplorerMenuText), this);
+    explorer->setObjectName(QStringLiteral("explorerAction"));
+    explorer->setShortcut(QKeySequence(Qt::Key_Z));
+    explorer->setShortcutContext(Qt::WindowShortcut);
+    connect(explorer, &QAction::triggered, this,
+            [this] { canvas::openExplorer(parameters_, this); });
+    addAction(explorer);
 }
 
 void DrawCanvas::addSeparator() {

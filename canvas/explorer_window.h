@@ -1,0 +1,100 @@
+#pragma once
+
+#include "canvas/run_parameters.h"
+#include "model/transformation_set.h"
+#include "picture/explorer_render.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+namespace tamrek::canvas {
+
+// The explorer of one run: its attractor drawn straight from the maps at any zoom (the tree of
+// pieces; the chaos game for a set with a map that does not shrink), or the copy machine's
+// steps. Zoom 1 is the run's bounds fitted as the canvas fits them. Frames are drawn on a worker
+// thread, coarse first, and a new view cancels the frame in flight. The wheel zooms about the
+// cursor, a left drag pans, + and - zoom about the centre, the arrow keys pan, Home returns to
+// zoom 1, Ctrl+S saves the view as PNG.
+class ExplorerWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    ExplorerWindow(const RunParameters& run, QWidget* parent = nullptr);
+    ~ExplorerWindow() override;
+
+    double zoom() const { return zoom_; }
+    double centreX() const { return frame_.centreX; }
+    double centreY() const { return frame_.centreY; }
+    // The frame shown: the view at the drawing area's size.
+    const picture::ExplorerFrame& frame() const { return frame_; }
+    // The last image finished at full resolution, and how many have been.
+    const QImage& image() const { return image_; }
+    int finishedFrames() const { return finished_; }
+    QString statusText() const;
+
+    void setView(double centreX, double centreY, double zoom);
+    void zoomBy(double factor, QPointF about);
+    void panBy(QPointF pixels);
+    void setStepsMode(bool steps);
+    void setStep(int n);
+    void setShape(picture::StartShape shape);
+    void saveView();
+    void saveStrip();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    class Area;
+    friend class Area;
+
+    void requestFrame();
+    void stopWorker();
+    void frameDrawn(int generation, QImage image, bool full);
+    QImage drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel) const;
+    void updateStatus();
+    void goToTypedView();
+
+    RunParameters run_;
+    model::TransformationSet set_; // a copy: the worker reads it while the canvas goes on
+    std::shared_ptr<const picture::AttractorTree> tree_;
+    model::Bounds bounds_{};
+    picture::ExplorerFrame frame_;
+    double fittedScale_ = 1.0;
+    double zoom_ = 1.0;
+    bool steps_ = false;
+    int step_ = 0;
+    picture::StartShape shape_ = picture::StartShape::UnitSquare;
+
+    Area* area_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLineEdit* centreXEdit_ = nullptr;
+    QLineEdit* centreYEdit_ = nullptr;
+    QLineEdit* zoomEdit_ = nullptr;
+    QComboBox* modeBox_ = nullptr;
+    QComboBox* shapeBox_ = nullptr;
+    QSlider* stepSlider_ = nullptr;
+
+    QImage image_;
+    QImage shown_;
+    int shownDivisor_ = 1;
+    int finished_ = 0;
+    int generation_ = 0;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::thread worker_;
+};
+
+// Opens the explorer for the canvas's run over `owner`; it closes with it.
+void openExplorer(const RunParameters& run, QWidget* owner);
+
+} // namespace tamrek::canvas

@@ -1,0 +1,638 @@
+#include "picture/explorer_render.h"
+
+#include "model/chaos_game.h"
+#include "model/coloring.h"
+#include "model/random_source.h"
+#include "picture/view_mapping.h"
+#include "surfaces/pixel_color.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tamrek::picture {
+
+namespace {
+
+using model::ColoringMethod;
+
+// The largest singular value of [[a, b], [c, d]]: the most the map stretches any direction.
+double largestStretch(double a, double b, double c, double d) {
+    const double t = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    return std::sqrt(0.5 * (t + std::sqrt(std::max(t * t - 4.0 * det * det, 0.0))));
+}
+
+// How often the chaos game picks each map: the share of the 32768 random numbers whose
+// table entry names it.
+std::vector<double> selectionShares(const model::TransformationSet& given) {
+    model::TransformationSet set = given;
+    if (set.tableCount <= 0) {
+        model::buildSelectionTable(set);
+    }
+    std::vector<double> shares(static_cast<std::size_t>(set.count), 0.0);
+    if (set.tableCount <= 0) {
+        return shares;
+    }
+    for (int r = 0; r <= 32767; ++r) {
+        const int k = model::selectionIndex(r, set.tableScale, set.tableCount);
+        shares[static_cast<std::size_t>(set.tableEntries[static_cast<std::size_t>(k)])] +=
+            1.0 / 32768.0;
+    }
+    return shares;
+}
+
+bool isFinite(const model::Transformation& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.e) && std::isfinite(t.f);
+}
+
+} // namespace
+
+AttractorTree::AttractorTree(const model::TransformationSet& set)
+    : background_(surfaces::toPixel(set.backgroundColor)) {
+    const std::vector<double> shares = selectionShares(set);
+    std::vector<const model::Transformation*> enabled;
+    std::vector<double> stretch;
+    bool shrinking = true;
+    for (int i = 0; i < set.count; ++i) {
+        const model::Transformation& t = set.transformations[static_cast<std::size_t>(i)];
+        if (t.enabled == 0 || shares[static_cast<std::size_t>(i)] <= 0.0) {
+            continue;
+        }
+        const double s = largestStretch(t.a, t.b, t.c, t.d);
+        shrinking = shrinking && isFinite(t) && s < 1.0;
+        enabled.push_back(&t);
+        stretch.push_back(s);
+        maps_.push_back({t.a, t.b, t.c, t.d, 0.0, 0.0, shares[static_cast<std::size_t>(i)], i});
+    }
+    bounded_ = shrinking && !maps_.empty() && maps_.size() <= 8;
+
+    // The disc about each map's fixed point that every map takes into itself,
+    // R = max |w(x0) - x0| / (1 - s); the smallest of them.
+    if (bounded_) {
+        radius_ = std::numeric_limits<double>::infinity();
+        for (const model::Transformation* centre : enabled) {
+            // (I - A) x = t
+            const double m00 = 1.0 - centre->a;
+            const double m11 = 1.0 - centre->d;
+            const double det = m00 * m11 - centre->b * centre->c;
+            const double x = (centre->e * m11 + centre->b * centre->f) / det;
+            const double y = (m00 * centre->f + centre->c * centre->e) / det;
+            double r = 0.0;
+            for (std::size_t k = 0; k < enabled.size(); ++k) {
+                const model::Transformation& t = *enabled[k];
+                const double dx = (t.a * x + t.b * y + t.e) - x;
+                const double dy = (t.c * x + t.d * y + t.f) - y;
+                r = std::max(r, std::hypot(dx, dy) / (1.0 - stretch[k]));
+            }
+            if (std::isfinite(r) && r < radius_) {
+                radius_ = r;
+                refX_ = x;
+                refY_ = y;
+            }
+        }
+        bounded_ = std::isfinite(radius_);
+        // A set of one point still has pieces to plot.
+        radius_ = std::max(radius_, 1e-300);
+    }
+    {
+        for (std::size_t k = 0; k < enabled.size(); ++k) {
+            const model::Transformation& t = *enabled[k];
+            maps_[k].dx = (t.a * refX_ + t.b * refY_ + t.e) - refX_;
+            maps_[k].dy = (t.c * refX_ + t.d * refY_ + t.f) - refY_;
+        }
+    }
+
+    for (std::size_t k = 0; k < maps_.size(); ++k) {
+        if (maps_[k].share > maps_[static_cast<std::size_t>(likeliest_)].share) {
+            likeliest_ = static_cast<int>(k);
+        }
+    }
+
+    // The colour of every first map and history: the first priority whose map is in the
+    // history, else the first map's own colour, as the chaos game colours a step.
+    const auto method = static_cast<ColoringMethod>(set.coloringMethod);
+    stageReplaced_ = method == ColoringMethod::ByStage;
+    std::vector<int> priorityMaps; // positions in maps_
+    if (method == ColoringMethod::ByHistory) {
+        historyLength_ = std::clamp(set.historyLength, 1, model::HistorySlots);
+        const int count = std::clamp(set.priorityCount, 0, model::PrioritySlots);
+        for (int p = 0; p < count; ++p) {
+            const int number = set.priorities[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < maps_.size(); ++k) {
+                if (maps_[k].index == number - 1) {
+                    priorityMaps.push_back(static_cast<int>(k));
+                }
+            }
+        }
+    }
+    colors_.assign(maps_.size() * 256, 0);
+    for (std::size_t first = 0; first < maps_.size(); ++first) {
+        const model::Transformation& own =
+            set.transformations[static_cast<std::size_t>(maps_[first].index)];
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            model::Color colour =
+                method == ColoringMethod::SingleColor ? set.singleColor : own.color;
+            for (const int p : priorityMaps) {
+                if ((mask >> p) & 1u) {
+                    colour = set.transformations[static_cast<std::size_t>(
+                                                     maps_[static_cast<std::size_t>(p)].index)]
+                                 .color;
+                    break;
+                }
+            }
+            colors_[first * 256 + mask] = surfaces::toPixel(colour);
+        }
+    }
+}
+
+namespace {
+
+// The linear part of a piece's map and its centre, in pixels relative to the view's centre
+// (y upward): what is added stays of the size of the piece, so doubles hold at deep zooms.
+struct Piece {
+    double m00, m01, m10, m11;
+    double x, y;
+    double mass; // its share of the invariant measure
+};
+
+Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
+    return {p.m00 * m.a + p.m01 * m.c,
+            p.m00 * m.b + p.m01 * m.d,
+            p.m10 * m.a + p.m11 * m.c,
+            p.m10 * m.b + p.m11 * m.d,
+            p.x + (p.m00 * m.dx + p.m01 * m.dy),
+            p.y + (p.m10 * m.dx + p.m11 * m.dy),
+            p.mass * m.share};
+}
+
+enum class Meeting { Outside, Straddles, Inside };
+
+// Where a piece's bound of radius r lies against the view of half sizes halfW x halfH.
+Meeting meetView(const Piece& c, double r, double halfW, double halfH) {
+    const double outX = std::abs(c.x) - halfW;
+    const double outY = std::abs(c.y) - halfH;
+    if (outX > r || outY > r || (outX > 0.0 && outY > 0.0 && outX * outX + outY * outY > r * r)) {
+        return Meeting::Outside;
+    }
+    return outX <= -r && outY <= -r ? Meeting::Inside : Meeting::Straddles;
+}
+
+Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double s = frame.scale;
+    return {s,  0.0, 0.0, s, (tree.discX() - frame.centreX) * s, (tree.discY() - frame.centreY) * s,
+            1.0};
+}
+
+// The invariant measure inside the view, from above: pieces refined heaviest first until what
+// straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
+double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double halfW = 0.5 * frame.width;
+    const double halfH = 0.5 * frame.height;
+    const double radius = tree.discRadius();
+    auto lighter = [](const Piece& a, const Piece& b) { return a.mass < b.mass; };
+    std::vector<Piece> straddling{rootPiece(tree, frame)};
+    double inside = 0.0;
+    double uncertain = 1.0;
+    for (int budget = 20000; budget > 0 && !straddling.empty() && uncertain > 0.05 * inside;
+         --budget) {
+        std::pop_heap(straddling.begin(), straddling.end(), lighter);
+        const Piece p = straddling.back();
+        straddling.pop_back();
+        uncertain -= p.mass;
+        // Summed again now and then, not only kept by differences: deep pieces are far lighter
+        // than the rounding of the first ones.
+        if ((budget & 255) == 0 || uncertain < 1e-3 * p.mass) {
+            uncertain = 0.0;
+            for (const Piece& q : straddling) {
+                uncertain += q.mass;
+            }
+        }
+        for (const AttractorTree::Map& m : tree.maps()) {
+            const Piece c = childPiece(p, m);
+            const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius;
+            switch (meetView(c, r, halfW, halfH)) {
+            case Meeting::Outside:
+                break;
+            case Meeting::Inside:
+                inside += c.mass;
+                break;
+            case Meeting::Straddles:
+                // Under a pixel, a straddling piece counts whole.
+                if (r < 0.5) {
+                    inside += c.mass;
+                } else {
+                    uncertain += c.mass;
+                    straddling.push_back(c);
+                    std::push_heap(straddling.begin(), straddling.end(), lighter);
+                }
+                break;
+            }
+        }
+    }
+    return inside + std::max(uncertain, 0.0);
+}
+
+// Which pixels are lit, and which blocks of 2^l x 2^l pixels are lit whole: a piece whose bound
+// falls on lit pixels only adds nothing and is dropped, so that heavy overlap costs about one
+// visit per pixel. Pixels beyond the frame count as lit.
+class LitPyramid {
+  public:
+    LitPyramid(int width, int height) {
+        int w = width;
+        int h = height;
+        levels_.push_back({w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)});
+        while (w > 1 || h > 1) {
+            const int cw = (w + 1) / 2;
+            const int ch = (h + 1) / 2;
+            Level next{cw, ch, std::vector<std::uint8_t>(static_cast<std::size_t>(cw) * ch, 0)};
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    // Children beyond the level below count as full.
+                    const int missing =
+                        4 - (std::min(2 * x + 2, w) - 2 * x) * (std::min(2 * y + 2, h) - 2 * y);
+                    next.cells[static_cast<std::size_t>(y) * cw + x] =
+                        static_cast<std::uint8_t>(missing);
+                }
+            }
+            levels_.push_back(std::move(next));
+            w = cw;
+            h = ch;
+        }
+    }
+
+    // Marks the pixel; false when it was lit already.
+    bool light(int x, int y) {
+        std::uint8_t& pixel = levels_[0].cells[static_cast<std::size_t>(y) * levels_[0].width + x];
+        if (pixel != 0) {
+            return false;
+        }
+        pixel = Full;
+        for (std::size_t l = 1; l < levels_.size(); ++l) {
+            x >>= 1;
+            y >>= 1;
+            std::uint8_t& cell =
+                levels_[l].cells[static_cast<std::size_t>(y) * levels_[l].width + x];
+            if (++cell < Full) {
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit.
+    bool allLit(int x0, int y0, int x1, int y1) const {
+        std::size_t l = 0;
+        while (l + 1 < levels_.size() && ((x1 >> l) - (x0 >> l) > 1 || (y1 >> l) - (y0 >> l) > 1)) {
+            ++l;
+        }
+        const Level& level = levels_[l];
+        for (int y = y0 >> l; y <= (y1 >> l); ++y) {
+            for (int x = x0 >> l; x <= (x1 >> l); ++x) {
+                if (level.cells[static_cast<std::size_t>(y) * level.width + x] < Full) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::uint8_t Full = 4; // a pixel: 4 once lit; a block: its full children
+    struct Level {
+        int width;
+        int height;
+        std::vector<std::uint8_t> cells;
+    };
+    std::vector<Level> levels_;
+};
+
+class TreeWalk {
+  public:
+    TreeWalk(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
+             const TreeLimits& limits, const std::atomic<bool>* cancel)
+        : tree_(tree), maps_(tree.maps().data()), mapCount_(static_cast<int>(tree.maps().size())),
+          radius_(tree.discRadius()), limits_(limits), cancel_(cancel),
+          bits_(reinterpret_cast<QRgb*>(image.bits())),
+          stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), width_(frame.width),
+          height_(frame.height), halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
+          history_(tree.historyLength()), lit_(frame.width, frame.height) {
+        if (limits_.sharedPixelRadius > 0.0) {
+            stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        }
+    }
+
+    void run(const ExplorerFrame& frame) {
+        const Piece root = rootPiece(tree_, frame);
+        if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
+            return;
+        }
+        if (limits_.piecesPerPixel > 0.0) {
+            stats.viewMeasure = measureInView(tree_, frame);
+            massCut_ = stats.viewMeasure / (limits_.piecesPerPixel * width_ * height_);
+        }
+        visit(root, 0, -1, 0u);
+    }
+
+    TreeStats stats;
+
+  private:
+    bool stopped() {
+        if ((++stats.nodes & 0xFFF) == 0 && cancel_ != nullptr &&
+            cancel_->load(std::memory_order_relaxed)) {
+            stats.cancelled = true;
+        }
+        return stats.cancelled;
+    }
+
+    // Device pixel of a centre, or false when it lies outside the image.
+    bool pixelOf(double x, double y, int& px, int& py) const {
+        const double dx = halfW_ + x;
+        const double dy = halfH_ - y;
+        if (!(dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_)) {
+            return false;
+        }
+        px = static_cast<int>(dx);
+        py = static_cast<int>(dy);
+        return true;
+    }
+
+    // Whether the bound's box, within the frame, has only lit pixels.
+    bool coveredByLit(const Piece& c, double r) const {
+        const double left = std::max(halfW_ + c.x - r, 0.0);
+        const double right = std::min(halfW_ + c.x + r, width_ - 1.0);
+        const double top = std::max(halfH_ - c.y - r, 0.0);
+        const double bottom = std::min(halfH_ - c.y + r, height_ - 1.0);
+        // The bound meets the view, so every value here lies within the frame.
+        return lit_.allLit(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                           static_cast<int>(bottom));
+    }
+
+    void plot(const Piece& p, int depth, int first, unsigned mask) {
+        int px = 0;
+        int py = 0;
+        if (!pixelOf(p.x, p.y, px, py)) {
+            return;
+        }
+        // History that a short word does not know: the likeliest map stands in.
+        if (depth <= history_) {
+            mask |= 1u << tree_.likeliestMap();
+        }
+        if (lit_.light(px, py)) {
+            bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = tree_.pieceColor(first, mask);
+            ++stats.plotted;
+        }
+    }
+
+    void visit(const Piece& p, int depth, int first, unsigned mask) {
+        for (int i = 0; i < mapCount_ && !stats.cancelled; ++i) {
+            const Piece c = childPiece(p, maps_[i]);
+            if (stopped()) {
+                return;
+            }
+            const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius_;
+            if (meetView(c, r, halfW_, halfH_) == Meeting::Outside) {
+                continue;
+            }
+            const int childFirst = depth == 0 ? i : first;
+            const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
+            const int childDepth = depth + 1;
+            if (c.mass < massCut_ && r < limits_.cutRadius) {
+                plot(c, childDepth, childFirst, childMask);
+                continue;
+            }
+            if (r < limits_.leafRadius) {
+                plot(c, childDepth, childFirst, childMask);
+                continue;
+            }
+            if (coveredByLit(c, r)) {
+                continue;
+            }
+            if (r < limits_.sharedPixelRadius) {
+                int px = 0;
+                int py = 0;
+                if (pixelOf(c.x, c.y, px, py)) {
+                    auto& stamp = stamps_[static_cast<std::size_t>(py) * width_ + px];
+                    const auto mark = static_cast<std::uint16_t>(std::min(childDepth, 65535));
+                    if (stamp == mark) {
+                        continue;
+                    }
+                    stamp = mark;
+                }
+            }
+            visit(c, childDepth, childFirst, childMask);
+        }
+    }
+
+    const AttractorTree& tree_;
+    const AttractorTree::Map* maps_;
+    int mapCount_;
+    double radius_;
+    TreeLimits limits_;
+    const std::atomic<bool>* cancel_;
+    QRgb* bits_;
+    std::ptrdiff_t stride_;
+    int width_;
+    int height_;
+    double halfW_;
+    double halfH_;
+    int history_;
+    double massCut_ = 0.0;
+    LitPyramid lit_;
+    std::vector<std::uint16_t> stamps_;
+};
+
+} // namespace
+
+ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height) {
+    const ViewMapping view = computeViewMapping({0, 0, width, height}, bounds);
+    return {0.5 * (bounds.minX + bounds.maxX), 0.5 * (bounds.minY + bounds.maxY), view.scale, width,
+            height};
+}
+
+QImage frameImage(const ExplorerFrame& frame, model::Color background) {
+    QImage image(std::max(frame.width, 1), std::max(frame.height, 1), QImage::Format_RGB32);
+    image.fill(surfaces::toPixel(background));
+    return image;
+}
+
+TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
+                        const TreeLimits& limits, const std::atomic<bool>* cancel) {
+    if (!tree.bounded() || image.width() < frame.width || image.height() < frame.height ||
+        frame.width <= 0 || frame.height <= 0) {
+        return {};
+    }
+    TreeWalk walk(tree, frame, image, limits, cancel);
+    walk.run(frame);
+    return walk.stats;
+}
+
+QImage drawByChaosGame(const model::TransformationSet& given, double startX, double startY,
+                       int points, const ExplorerFrame& frame, const std::atomic<bool>* cancel) {
+    model::TransformationSet set = given;
+    model::buildSelectionTable(set);
+    if (static_cast<ColoringMethod>(set.coloringMethod) == ColoringMethod::ByStage) {
+        set.coloringMethod = static_cast<int>(ColoringMethod::PerTransformation);
+    }
+    QImage image = frameImage(frame, set.backgroundColor);
+    if (set.enabledCount() == 0 || points < 2) {
+        return image;
+    }
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    // The run's points as its pass makes them: seed 1, plot, then step.
+    model::startColoring(set, 1, points);
+    model::RandomSource random;
+    random.seed(1);
+    model::Point p{startX, startY};
+    model::Color colour = model::White;
+    const double halfW = 0.5 * frame.width;
+    const double halfH = 0.5 * frame.height;
+    for (int i = 1; i <= points; ++i) {
+        if ((i & 0xFFFF) == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            break;
+        }
+        const double dx = halfW + (p.x - frame.centreX) * frame.scale;
+        const double dy = halfH - (p.y - frame.centreY) * frame.scale;
+        if (dx >= 0.0 && dx < frame.width && dy >= 0.0 && dy < frame.height) {
+            bits[static_cast<std::ptrdiff_t>(dy) * stride + static_cast<std::ptrdiff_t>(dx)] =
+                surfaces::toPixel(colour);
+        }
+        const model::StepResult next = model::step(set, random, p);
+        p = next.point;
+        colour = next.color;
+    }
+    return image;
+}
+
+std::vector<std::array<double, 2>> startShapeOutline(StartShape shape) {
+    switch (shape) {
+    case StartShape::Triangle:
+        return {{0.0, 0.0}, {1.0, 0.0}, {0.5, 1.0}};
+    case StartShape::LetterF:
+        return {{0.15, 0.0}, {0.4, 0.0}, {0.4, 0.45}, {0.7, 0.45}, {0.7, 0.65},
+                {0.4, 0.65}, {0.4, 0.8}, {0.9, 0.8},  {0.9, 1.0},  {0.15, 1.0}};
+    case StartShape::UnitSquare:
+        break;
+    }
+    return {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+}
+
+namespace {
+
+class CopyStep {
+  public:
+    CopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
+             QImage& image, const std::atomic<bool>* cancel)
+        : tree_(tree), steps_(n), cancel_(cancel), painter_(&image), halfW_(0.5 * frame.width),
+          halfH_(0.5 * frame.height), width_(frame.width), height_(frame.height) {
+        for (const auto& v : startShapeOutline(shape)) {
+            outline_.push_back({v[0] - tree.discX(), v[1] - tree.discY()});
+            shapeRadius_ =
+                std::max(shapeRadius_, std::hypot(outline_.back()[0], outline_.back()[1]));
+        }
+        // Every step lies in the disc that holds both the attractor and the shape: the maps
+        // take a disc about the same centre that is larger than theirs into itself too.
+        allStepsRadius_ = tree.bounded() ? std::max(shapeRadius_, tree.discRadius())
+                                         : std::numeric_limits<double>::infinity();
+        painter_.setPen(Qt::NoPen);
+        pixels_ = reinterpret_cast<QRgb*>(image.bits());
+        stride_ = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    }
+
+    void run(const ExplorerFrame& frame) {
+        const Piece root = rootPiece(tree_, frame);
+        if (std::isfinite(root.x) && std::isfinite(root.y)) {
+            visit(root, 0, 0);
+        }
+    }
+
+  private:
+    void plotPixel(const Piece& p, QRgb colour) {
+        const double dx = halfW_ + p.x;
+        const double dy = halfH_ - p.y;
+        if (dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_) {
+            pixels_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
+                colour;
+        }
+    }
+
+    void visit(const Piece& p, int depth, int first) {
+        if ((++nodes_ & 0xFFF) == 0 && cancel_ != nullptr &&
+            cancel_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+        }
+        if (stopped_) {
+            return;
+        }
+        const double stretch = largestStretch(p.m00, p.m01, p.m10, p.m11);
+        const QRgb colour =
+            depth == 0 ? tree_.backgroundPixel() ^ 0x00FFFFFFu : tree_.pieceColor(first, 0);
+        if (depth == steps_) {
+            const double r = stretch * shapeRadius_;
+            if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
+                return;
+            }
+            if (r < 0.5) {
+                plotPixel(p, colour);
+                return;
+            }
+            QPolygonF polygon;
+            for (const auto& v : outline_) {
+                polygon << QPointF(halfW_ + p.x + p.m00 * v[0] + p.m01 * v[1],
+                                   halfH_ - (p.y + p.m10 * v[0] + p.m11 * v[1]));
+            }
+            painter_.setBrush(QColor::fromRgb(colour));
+            painter_.drawPolygon(polygon);
+            return;
+        }
+        const double r = stretch * allStepsRadius_;
+        if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
+            return;
+        }
+        if (r < 0.5) {
+            plotPixel(p, colour);
+            return;
+        }
+        const auto& maps = tree_.maps();
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            visit(childPiece(p, maps[i]), depth + 1, depth == 0 ? static_cast<int>(i) : first);
+        }
+    }
+
+    const AttractorTree& tree_;
+    int steps_;
+    const std::atomic<bool>* cancel_;
+    QPainter painter_;
+    double halfW_;
+    double halfH_;
+    int width_;
+    int height_;
+    std::vector<std::array<double, 2>> outline_;
+    double shapeRadius_ = 0.0;
+    double allStepsRadius_ = 0.0;
+    QRgb* pixels_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
+    std::int64_t nodes_ = 0;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+QImage drawCopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
+                    const std::atomic<bool>* cancel) {
+    QImage image(std::max(frame.width, 1), std::max(frame.height, 1), QImage::Format_RGB32);
+    image.fill(tree.backgroundPixel());
+    if (!tree.maps().empty() && frame.width > 0 && frame.height > 0) {
+        CopyStep step(tree, shape, std::max(n, 0), frame, image, cancel);
+        step.run(frame);
+    }
+    return image;
+}
+
+} // namespace tamrek::picture

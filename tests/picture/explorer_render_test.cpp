@@ -1,0 +1,167 @@
+#include "model/chaos_game.h"
+#include "model/coloring.h"
+#include "model/random_source.h"
+#include "picture/explorer_render.h"
+#include "surfaces/pixel_color.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tamrek::picture {
+namespace {
+
+using model::TransformationSet;
+
+TransformationSet sierpinski() {
+    TransformationSet set;
+    const model::Coefficients maps[] = {
+        {0.5, 0, 0, 0.5, 0, 0}, {0.5, 0, 0, 0.5, 0.5, 0}, {0.5, 0, 0, 0.5, 0.25, 0.5}};
+    for (int i = 0; i < 3; ++i) {
+        model::enableTransformation(set.transformations[i], maps[i],
+                                    static_cast<model::Color>(0x40 << (8 * i)));
+    }
+    model::buildSelectionTable(set);
+    return set;
+}
+
+constexpr model::Bounds UnitBox{0.0, 0.0, 1.0, 1.0};
+
+QImage draw(const TransformationSet& set, const ExplorerFrame& frame) {
+    const AttractorTree tree(set);
+    QImage image = frameImage(frame, set.backgroundColor);
+    drawAttractor(tree, frame, image);
+    return image;
+}
+
+bool lit(const QImage& image, int x, int y, QRgb background) {
+    return image.pixel(x, y) != background;
+}
+
+// Lit within one pixel: the pixel or one of its eight neighbours.
+bool litNear(const QImage& image, int x, int y, QRgb background) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.valid(x + dx, y + dy) && lit(image, x + dx, y + dy, background)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Zoom 2^k about the point that map 1 (x/2 about the origin) takes the centre to shows the
+// zoom-1 picture again inside the attractor's box, down to 2^40.
+TEST(ExplorerRender, IsExactlySelfSimilarDownTo2To40) {
+    const TransformationSet set = sierpinski();
+    const ExplorerFrame base = fittedFrame(UnitBox, 200, 160);
+    const QImage reference = draw(set, base);
+    const QRgb background = surfaces::toPixel(set.backgroundColor);
+    for (const int k : {1, 10, 20, 30, 40}) {
+        const double f = std::ldexp(1.0, k);
+        ExplorerFrame zoomed = base;
+        zoomed.centreX = base.centreX / f;
+        zoomed.centreY = base.centreY / f;
+        zoomed.scale = base.scale * f;
+        const QImage image = draw(set, zoomed);
+        int differ = 0;
+        int inside = 0;
+        // The box's pixels, away from its edges, where the neighbouring pieces start.
+        for (int y = 0; y < base.height; ++y) {
+            for (int x = 0; x < base.width; ++x) {
+                const double wx = base.centreX + (x + 0.5 - 0.5 * base.width) / base.scale;
+                const double wy = base.centreY - (y + 0.5 - 0.5 * base.height) / base.scale;
+                if (wx < 0.02 || wy < 0.02 || wx > 0.98 || wy > 0.98) {
+                    continue;
+                }
+                ++inside;
+                differ += lit(image, x, y, background) != lit(reference, x, y, background);
+            }
+        }
+        EXPECT_LT(differ, inside / 100) << "zoom 2^" << k;
+    }
+}
+
+// A long chaos-game run at zoom 1: every pixel it lights is lit within one pixel, and few others.
+TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
+    TransformationSet set = sierpinski();
+    const ExplorerFrame frame = fittedFrame(UnitBox, 240, 200);
+    const QImage tree = draw(set, frame);
+    const QImage game = drawByChaosGame(set, 0.0, 0.0, 3000000, frame);
+    const QRgb background = surfaces::toPixel(set.backgroundColor);
+    int gameLit = 0;
+    int treeMissed = 0;
+    int treeLit = 0;
+    int treeOnly = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const bool g = lit(game, x, y, background);
+            const bool t = lit(tree, x, y, background);
+            gameLit += g;
+            treeLit += t;
+            treeMissed += g && !litNear(tree, x, y, background);
+            treeOnly += t && !litNear(game, x, y, background);
+            // Where both light it, both colour it by the same map.
+            if (g && t && x % 7 == 0) {
+                EXPECT_EQ(tree.pixel(x, y), game.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(gameLit, 5000);
+    EXPECT_EQ(treeMissed, 0);
+    EXPECT_LT(treeOnly, treeLit / 100);
+}
+
+// A map that does not shrink leaves no bounded tree; the chaos game draws the set instead.
+TEST(ExplorerRender, ASetThatDoesNotShrinkHasNoTree) {
+    TransformationSet set = sierpinski();
+    set.transformations[1].a = 1.2;
+    EXPECT_FALSE(AttractorTree(set).bounded());
+    EXPECT_TRUE(AttractorTree(sierpinski()).bounded());
+}
+
+// Colour by stage numbers points: the tree draws per map and says so.
+TEST(ExplorerRender, StageColouringIsDrawnPerMap) {
+    TransformationSet set = sierpinski();
+    set.coloringMethod = static_cast<int>(model::ColoringMethod::ByStage);
+    const AttractorTree tree(set);
+    EXPECT_TRUE(tree.stageColoringReplaced());
+    EXPECT_EQ(tree.pieceColor(2, 0), surfaces::toPixel(set.transformations[2].color));
+}
+
+// The copy machine: every step of the unit square holds the attractor, the steps nest, and the
+// lit area shrinks by the sum of the determinants (3/4 a step).
+TEST(ExplorerSteps, StepsNestAndShrinkAsTheDeterminantsSay) {
+    const TransformationSet set = sierpinski();
+    const AttractorTree tree(set);
+    const ExplorerFrame frame = fittedFrame(UnitBox, 256, 256);
+    const QRgb background = surfaces::toPixel(set.backgroundColor);
+    const QImage attractor = draw(set, frame);
+    QImage previous;
+    double previousArea = 0.0;
+    for (int n = 0; n <= 5; ++n) {
+        const QImage step = drawCopyStep(tree, StartShape::UnitSquare, n, frame);
+        int area = 0;
+        int outsidePrevious = 0;
+        int attractorMissed = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const bool on = lit(step, x, y, background);
+                area += on;
+                attractorMissed +=
+                    lit(attractor, x, y, background) && !litNear(step, x, y, background);
+                outsidePrevious += n > 0 && on && !litNear(previous, x, y, background);
+            }
+        }
+        EXPECT_EQ(attractorMissed, 0) << "step " << n;
+        EXPECT_LT(outsidePrevious, area / 50 + 20) << "step " << n;
+        if (n > 0) {
+            EXPECT_NEAR(area / previousArea, 0.75, 0.06) << "step " << n;
+        }
+        previous = step;
+        previousArea = area;
+    }
+}
+
+} // namespace
+} // namespace tamrek::picture
