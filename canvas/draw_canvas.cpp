@@ -58,18 +58,18 @@ std::int64_t progressPosition(std::int64_t i, std::int64_t lastPoint) {
 
 // The events of one redraw pass: the progress bar moves, with a repaint of the drawing, and the
 // animation sleeps, after a repaint, as its schedule says.
-class DrawCanvas::PassEvents {
+class DrawCanvas::RedrawEvents {
   public:
-    PassEvents(DrawCanvas& canvas, int firstPoint, int lastPoint, int delay)
+    RedrawEvents(DrawCanvas& canvas, int firstPoint, int lastPoint, int delay)
         : canvas_(canvas), firstPoint_(firstPoint), lastPoint_(std::max(lastPoint, 1)),
           delay_(delay),
           // The sleep before the first plotted point, if any.
           nextSleepAt_(delay != 0 ? firstPoint : Never) {}
 
-    std::int64_t firstEvent() const { return std::min(nextProgressAt_, nextSleepAt_); }
+    std::int64_t nextEvent() const { return std::min(nextProgressAt_, nextSleepAt_); }
 
-    // Point i (silent or plotted) is due; returns the number of the next event.
-    [[gnu::noinline]] std::int64_t onEvent(std::int64_t i, bool plotting) {
+    // Point i (silent or plotted) is due.
+    [[gnu::noinline]] void event(int i, bool plotting) {
         bool shown = false;
         if (i >= nextProgressAt_) {
             // The position, and the first i at which it grows again.
@@ -91,7 +91,6 @@ class DrawCanvas::PassEvents {
             const std::int64_t countdown = nextCountdown(i - firstPoint_ + 1);
             nextSleepAt_ = countdown == 0 ? Never : i + countdown;
         }
-        return firstEvent();
     }
 
   private:
@@ -186,7 +185,7 @@ void DrawCanvas::drawPoints() {
     showDrawingNow(); // the cleared area at once
     {
         const platform::WaitCursor waitCursor;
-        PassEvents events(*this, parameters_.firstPoint, parameters_.lastPoint, delay);
+        RedrawEvents events(*this, parameters_.firstPoint, parameters_.lastPoint, delay);
         const model::PassRange range{parameters_.startX, parameters_.startY, parameters_.firstPoint,
                                      parameters_.lastPoint};
         picture_->drawPoints(*parameters_.transformationSet, range, largePoints_, events);
