@@ -65,7 +65,6 @@ FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
         }
     }
     platform::fitRadioLabels(radios);
-    platform::giveMessageBoxesOneFace();
     initializeWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/file_filter.h"
 #include "platform/print_dialog.h"
+#include "platform/text_fit.h"
 #include "resources/messages.h"
 #include "surfaces/pixel_color.h"
 
@@ -77,6 +78,10 @@ MessageAnswer QtPrompter::showMessage(QWidget* owner, const QString& text, Messa
     box.setWindowTitle(QString::fromLatin1(ApplicationTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    // A Japanese text mixes its digits into the face of the script before them: one face for all.
+    if (hasJapanese(text)) {
+        box.setFont(japaneseFirst(box.font()));
+    }
     QAbstractButton* yes = nullptr;
     AnswerRequired answerRequired;
     switch (icon) {

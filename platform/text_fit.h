@@ -37,7 +37,8 @@ bool fitRadioLabels(const QList<QRadioButton*>& radios);
 // first draws every character of such a text in that one face; without one, the font itself.
 QFont japaneseFirst(const QFont& font);
 
-// Message boxes, whose texts mix Japanese with numbers, draw each in one face.
-void giveMessageBoxesOneFace();
+// Whether a text holds kana, kanji, Japanese punctuation or full-width forms: only such a text
+// needs japaneseFirst, which would draw a Latin text in the Japanese face's Latin letters.
+bool hasJapanese(const QString& text);
 
 } // namespace tamrek::platform
