@@ -44,6 +44,16 @@ concept VisitorThatStops = VisitorWithEvents<Visitor> && requires(const Visitor&
     { visitor.stopped() } -> std::convertible_to<bool>;
 };
 
+// Has some part of the protocol, so that a visitor whose names do not match (an event that
+// would never run) fails to build rather than being passed over; a stop needs events.
+template <class Visitor>
+concept PassVisitor =
+    (VisitorWithEvents<Visitor> ||
+     requires(Visitor& visitor, int i, double v, Color c) { visitor.plot(i, v, v, c); } ||
+     requires(Visitor& visitor, int i) { visitor.silentStep(i); } ||
+     requires(Visitor& visitor, int i) { visitor.madeBy(i, i); }) &&
+    (VisitorWithEvents<Visitor> || !requires(const Visitor& visitor) { visitor.stopped(); });
+
 namespace detail {
 
 // Qt's image fills and painting leave the upper halves of the vector registers in use, and on
@@ -143,6 +153,7 @@ struct NoColoring {
 
 template <class Coloring, bool IntegerIndex, class Set, class... Visitors>
 void runPassWith(Set& set, const PassRange& range, Visitors&... visitors) {
+    static_assert((PassVisitor<Visitors> && ...), "each visitor has a part of the pass's protocol");
     // The random state, the table, the range and the colouring state in locals: a 32-bit pixel
     // store in a visitor could alias any of them and force a reload every step.
     RandomSource random;
