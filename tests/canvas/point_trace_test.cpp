@@ -174,6 +174,42 @@ TEST_F(PointTraceTest, TheLabelNamesThePointItsMapAndItsCoordinates) {
     }
 }
 
+TEST_F(PointTraceTest, TheFirstLineStartsAtTheStartPoint) {
+    // Map 1 halves towards (1, 0) and makes point 2 (0.5, 0.5) from the start point (0, 1). A
+    // line from the start point runs up and to the left of point 2, one from the origin down
+    // and to the left; the label sits to the right of point 2, away from both.
+    model::TransformationSet set = model::testing::makeSet({{0.5, 0, 0, 0.5, 0.5, 0},
+                                                            {0.5, 0, 0, 0.5, 0, 0},
+                                                            {0.5, 0, 0, 0.5, 0.25, 0.5}});
+    set.backgroundColor = Background;
+    canvas::DrawCanvas canvas(
+        makeRunParameters(set, {.lastPoint = 1000, .startX = 0.0, .startY = 1.0}));
+    show(canvas);
+    press(canvas, 2);
+    ASSERT_EQ(canvas.trace().pointNumber(), 2);
+    ASSERT_EQ(canvas.trace().label(set).coordinates.toStdString(), "(0.500000, 0.500000)");
+
+    // Overlay pixels near a world point: those where the window differs from the picture.
+    const QImage shown = onScreen(canvas);
+    const QImage drawn = pictureInner(canvas);
+    const surfaces::Rect block = canvas.picture().drawingBlock();
+    const auto overlayNear = [&](double x, double y) {
+        int X = 0, Y = 0;
+        EXPECT_TRUE(picture::toScreen(canvas.picture().view(), x, y, X, Y));
+        int differing = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = X - block.left + dx;
+                const int py = Y - block.top + dy;
+                differing += shown.pixel(px, py) != drawn.pixel(px, py) ? 1 : 0;
+            }
+        }
+        return differing;
+    };
+    EXPECT_GT(overlayNear(0.25, 0.75), 0) << "the line from the start point";
+    EXPECT_EQ(overlayNear(0.25, 0.25), 0) << "no line from the origin";
+}
+
 TEST_F(PointTraceTest, TheOverlayIsOnTheWindowOnlyAndEscapeTakesItAway) {
     model::TransformationSet set = colouredTriangle();
     canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 5000}));
