@@ -113,6 +113,15 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     zoomEdit_ = new QLineEdit(this);
     auto* go = new QPushButton(messages::tr(messages::ExplorerGoButton), this);
     auto* strip = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
+    modeBox_->setObjectName(QStringLiteral("explorerModeBox"));
+    shapeBox_->setObjectName(QStringLiteral("explorerShapeBox"));
+    stepSlider_->setObjectName(QStringLiteral("explorerStepSlider"));
+    centreXEdit_->setObjectName(QStringLiteral("explorerCentreXEdit"));
+    centreYEdit_->setObjectName(QStringLiteral("explorerCentreYEdit"));
+    zoomEdit_->setObjectName(QStringLiteral("explorerZoomEdit"));
+    go->setObjectName(QStringLiteral("explorerGoButton"));
+    strip->setObjectName(QStringLiteral("explorerStripButton"));
+    area_->setObjectName(QStringLiteral("explorerArea"));
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(modeBox_);

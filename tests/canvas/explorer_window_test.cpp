@@ -1,0 +1,322 @@
+// The explorer window on the offscreen platform: what its status line says and what it draws
+// after each zoom and pan, the typed view, the copy machine's steps, and its saves, with the
+// dialogs answered by the test.
+#include "canvas/canvas_run.h"
+#include "canvas/explorer_window.h"
+#include "picture/explorer_render.h"
+#include "support/scripted_prompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace tamrek {
+namespace {
+
+using test::ScriptedPrompter;
+
+// The view the status line shows: "倍率 Z　中心 (X, Y)" and what follows.
+struct ShownView {
+    double zoom = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+ShownView parseStatus(const QString& status) {
+    static const QRegularExpression view(
+        QStringLiteral("^倍率 (\\S+)　中心 \\(([^,]+), ([^)]+)\\)"));
+    const QRegularExpressionMatch match = view.match(status);
+    EXPECT_TRUE(match.hasMatch()) << status.toStdString();
+    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
+            match.captured(3).toDouble()};
+}
+
+// Pixels other than the background.
+int litPixels(const QImage& image, QRgb background) {
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            lit += image.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+bool litNear(const QImage& image, QRgb background, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(x + dx, y + dy);
+            if (image.rect().contains(at) && image.pixel(at) != background) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class ExplorerWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_unique<canvas::ExplorerWindow>(test::makeRunParameters(set, {}));
+        window->show();
+        waitForFrame(0);
+        background = window->image().pixel(0, 0);
+        area = window->findChild<QWidget*>(QStringLiteral("explorerArea"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(window->image().size(), area->size());
+    }
+
+    // Waits, at most ten seconds, for a full frame after the `before`-th.
+    void waitForFrame(int before) {
+        QTRY_VERIFY_WITH_TIMEOUT(window->finishedFrames() > before, 10000);
+    }
+    // Does what `act` does and waits for the frame of the new view.
+    template <typename Act> void andWait(Act act) {
+        const int before = window->finishedFrames();
+        act();
+        waitForFrame(before);
+    }
+    ShownView shown() const { return parseStatus(window->statusText()); }
+    // The world point at a pixel of the area, by the view the status line shows.
+    QPointF worldAt(QPointF pixel) const {
+        const picture::ExplorerFrame& f = window->frame();
+        const ShownView v = shown();
+        return {v.x + (pixel.x() - 0.5 * f.width) / f.scale,
+                v.y - (pixel.y() - 0.5 * f.height) / f.scale};
+    }
+    template <typename T> T* control(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    ScriptedPrompter prompter;
+    model::TransformationSet set = test::loadExample("barnsley_fern.tmk");
+    std::unique_ptr<canvas::ExplorerWindow> window;
+    QWidget* area = nullptr;
+    QRgb background = 0;
+};
+
+TEST_F(ExplorerWindowTest, OpensAtZoomOneAboutTheRunsBounds) {
+    const canvas::RunParameters run = test::makeRunParameters(set, {});
+    const ShownView view = shown();
+    EXPECT_EQ(view.zoom, 1.0);
+    EXPECT_DOUBLE_EQ(view.x, 0.5 * (run.bounds.minX + run.bounds.maxX));
+    EXPECT_DOUBLE_EQ(view.y, 0.5 * (run.bounds.minY + run.bounds.maxY));
+    EXPECT_GT(litPixels(window->image(), background), 5000) << "the fern, not an empty picture";
+}
+
+TEST_F(ExplorerWindowTest, TheWheelZoomsAboutTheCursorAndBackAgain) {
+    const QPointF cursor(0.3 * area->width(), 0.7 * area->height());
+    const QPointF under = worldAt(cursor);
+    const QImage first = window->image();
+    for (const auto& [notches, zoom] :
+         {std::pair{1, 1.25}, std::pair{2, 1.25 * 1.5625}, std::pair{-3, 1.0}}) {
+        andWait([&] {
+            QWheelEvent wheel(cursor, area->mapToGlobal(cursor), {}, {0, 120 * notches},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        });
+        EXPECT_TRUE(window->statusText().startsWith(
+            QStringLiteral("倍率 %1　").arg(QString::number(zoom, 'g', 6))))
+            << window->statusText().toStdString();
+        const QPointF still = worldAt(cursor);
+        EXPECT_NEAR(still.x(), under.x(), 1e-9) << "the point under the cursor stays";
+        EXPECT_NEAR(still.y(), under.y(), 1e-9);
+    }
+    EXPECT_EQ(window->image(), first) << "back at zoom 1 about the same centre";
+}
+
+TEST_F(ExplorerWindowTest, ADragMovesThePictureWithTheMouse) {
+    const QImage before = window->image();
+    const ShownView start = shown();
+    const double scale = window->frame().scale;
+    const QPoint from(200, 200);
+    const QPoint by(40, -30);
+    andWait([&] {
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(area, from + by);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, from + by);
+    });
+    const ShownView moved = shown();
+    EXPECT_EQ(moved.zoom, 1.0);
+    EXPECT_NEAR(moved.x, start.x - by.x() / scale, 1e-9);
+    EXPECT_NEAR(moved.y, start.y + by.y() / scale, 1e-9);
+
+    // What was at p is now at p + by, give or take a pixel.
+    const QImage after = window->image();
+    int lit = 0;
+    int followed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QPoint to = QPoint(x, y) + by;
+            if (before.pixel(x, y) == background || !after.rect().contains(to)) {
+                continue;
+            }
+            ++lit;
+            followed += litNear(after, background, to.x(), to.y()) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(lit, 5000);
+    EXPECT_GE(followed, lit * 99 / 100);
+}
+
+TEST_F(ExplorerWindowTest, KeysZoomAboutTheCentrePanByATenthAndHomeGoesBack) {
+    const QImage first = window->image();
+    const ShownView start = shown();
+    const picture::ExplorerFrame frame = window->frame();
+    struct Step {
+        Qt::Key key;
+        double zoom;
+        double dx; // of the centre, in tenths of the view's width and height
+        double dy;
+    };
+    double x = start.x;
+    double y = start.y;
+    for (const Step& step : {Step{Qt::Key_Plus, 1.25, 0, 0}, Step{Qt::Key_Plus, 1.5625, 0, 0},
+                             Step{Qt::Key_Minus, 1.25, 0, 0}, Step{Qt::Key_Right, 1.25, 1, 0},
+                             Step{Qt::Key_Up, 1.25, 0, 1}, Step{Qt::Key_Left, 1.25, -1, 0},
+                             Step{Qt::Key_Down, 1.25, 0, -1}, Step{Qt::Key_Down, 1.25, 0, -1}}) {
+        andWait([&] { QTest::keyClick(area, step.key); });
+        const double scale = frame.scale * step.zoom;
+        x += step.dx * 0.1 * frame.width / scale;
+        y += step.dy * 0.1 * frame.height / scale;
+        const ShownView view = shown();
+        EXPECT_DOUBLE_EQ(view.zoom, step.zoom) << step.key;
+        EXPECT_NEAR(view.x, x, 1e-9) << step.key;
+        EXPECT_NEAR(view.y, y, 1e-9) << step.key;
+    }
+    andWait([&] { QTest::keyClick(area, Qt::Key_Home); });
+    const ShownView home = shown();
+    EXPECT_EQ(home.zoom, 1.0);
+    EXPECT_DOUBLE_EQ(home.x, start.x);
+    EXPECT_DOUBLE_EQ(home.y, start.y);
+    EXPECT_EQ(window->image(), first);
+}
+
+TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
+    auto* centreX = control<QLineEdit>("explorerCentreXEdit");
+    auto* centreY = control<QLineEdit>("explorerCentreYEdit");
+    auto* zoom = control<QLineEdit>("explorerZoomEdit");
+    andWait([&] {
+        centreX->setText(QStringLiteral("0.25"));
+        centreY->setText(QStringLiteral("5"));
+        zoom->setText(QStringLiteral("1e6"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+    });
+    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)"));
+    EXPECT_EQ(centreX->text(), QStringLiteral("0.25"));
+
+    for (const char* bad : {"x", "0", "-2", "inf", ""}) {
+        zoom->setText(QString::fromLatin1(bad));
+        QTest::keyClick(zoom, Qt::Key_Return);
+        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)")) << bad;
+    }
+    ASSERT_EQ(prompter.messages().size(), 5u);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。"));
+    EXPECT_EQ(prompter.messages()[0].icon, platform::MessageIcon::Warning);
+}
+
+TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlider) {
+    auto* mode = control<QComboBox>("explorerModeBox");
+    auto* shape = control<QComboBox>("explorerShapeBox");
+    auto* slider = control<QSlider>("explorerStepSlider");
+    EXPECT_FALSE(shape->isEnabled());
+    EXPECT_FALSE(slider->isEnabled());
+    andWait([&] { mode->setCurrentIndex(1); });
+    EXPECT_TRUE(shape->isEnabled());
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 0 回")));
+
+    // Step 0 is the unit square itself: filled inside, nothing a pixel outside.
+    const picture::ExplorerFrame& f = window->frame();
+    const auto device = [&](double x, double y) {
+        return QPointF(0.5 * f.width + (x - f.centreX) * f.scale,
+                       0.5 * f.height - (y - f.centreY) * f.scale);
+    };
+    const QRectF square = QRectF(device(0, 1), device(1, 0));
+    const QImage step0 = window->image();
+    int inside = 0;
+    int outsideLit = 0;
+    for (int y = 0; y < step0.height(); ++y) {
+        for (int x = 0; x < step0.width(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            const bool lit = step0.pixel(x, y) != background;
+            if (square.adjusted(1, 1, -1, -1).contains(centre)) {
+                inside += lit ? 0 : 1;
+            } else if (!square.adjusted(-1, -1, 1, 1).contains(centre)) {
+                outsideLit += lit ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(inside, 0) << "holes in the square";
+    EXPECT_EQ(outsideLit, 0) << "pixels outside the square";
+
+    andWait([&] { slider->setValue(4); });
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 4 回")));
+    const QImage step4 = window->image();
+    EXPECT_NE(step4, step0);
+    andWait([&] { QTest::keyClick(area, Qt::Key_PageUp); });
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 5 回")));
+    andWait([&] { shape->setCurrentIndex(2); }); // the letter F
+    EXPECT_NE(window->image(), step4);
+
+    // Back to the attractor: the status line no longer speaks of steps.
+    andWait([&] { mode->setCurrentIndex(0); });
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("反復")));
+    EXPECT_FALSE(slider->isEnabled());
+}
+
+TEST_F(ExplorerWindowTest, TheSaveWritesTheFrameShownAsPng) {
+    andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
+    prompter.queueFile(QStringLiteral("view"));
+    window->saveView();
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(prompter.fileRequests()[0].initialName, QStringLiteral("Tamrep_No_Name_1.png"));
+    const QImage saved(prompter.folder() + QStringLiteral("/view.png"), "PNG");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window->image());
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
+    auto* mode = control<QComboBox>("explorerModeBox");
+    auto* shape = control<QComboBox>("explorerShapeBox");
+    andWait([&] { mode->setCurrentIndex(1); });
+    andWait([&] { shape->setCurrentIndex(1); }); // the triangle
+    std::vector<QImage> steps;
+    for (int n = 0; n <= 5; ++n) {
+        if (n > 0) {
+            andWait([&] { window->setStep(n); });
+        }
+        steps.push_back(window->image());
+    }
+    andWait([&] { window->setStep(9); });
+    andWait([&] {
+        prompter.queueFile(QStringLiteral("strip.png"));
+        window->saveStrip();
+    });
+    const QImage strip = QImage(prompter.folder() + QStringLiteral("/strip.png"), "PNG")
+                             .convertToFormat(QImage::Format_RGB32);
+    const QSize one = window->image().size();
+    ASSERT_EQ(strip.size(), QSize(6 * one.width(), one.height()));
+    for (int n = 0; n <= 5; ++n) {
+        EXPECT_EQ(strip.copy(n * one.width(), 0, one.width(), one.height()), steps[n]) << n;
+    }
+    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 9 回")))
+        << "the window stays at its step";
+}
+
+} // namespace
+} // namespace tamrek
