@@ -1,5 +1,6 @@
 #include "canvas/explorer_window.h"
 
+#include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
@@ -306,13 +307,12 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-QImage ExplorerWindow::drawNow(const picture::ExplorerFrame& frame,
-                               const std::atomic<bool>* cancel) const {
+QImage ExplorerWindow::drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel,
+                               bool coarse) const {
     if (steps_) {
         return picture::drawCopyStep(*tree_, shape_, step_, frame, cancel);
     }
     if (!tree_->bounded()) {
-        const bool coarse = frame.width < frame_.width;
         return picture::drawByChaosGame(set_, run_.startX, run_.startY,
                                         coarse ? CoarsePoints : FullPoints, frame, cancel);
     }
@@ -346,14 +346,14 @@ void ExplorerWindow::requestFrame() {
     coarse.centreY = frame_.centreY;
     const picture::ExplorerFrame full = frame_;
     worker_ = std::thread([this, generation, coarse, full, cancel = cancel_] {
-        QImage first = drawNow(coarse, cancel.get());
+        QImage first = drawNow(coarse, cancel.get(), true);
         if (cancel->load()) {
             return;
         }
         QMetaObject::invokeMethod(
             this, [this, generation, first] { frameDrawn(generation, first, false); },
             Qt::QueuedConnection);
-        QImage second = drawNow(full, cancel.get());
+        QImage second = drawNow(full, cancel.get(), false);
         if (cancel->load()) {
             return;
         }
@@ -377,9 +377,20 @@ void ExplorerWindow::frameDrawn(int generation, QImage image, bool full) {
 }
 
 void ExplorerWindow::saveView() {
-    stopWorker();
-    const QImage image = drawNow(frame_, nullptr);
-    savePicture(image, run_.documentName, this);
+    PictureSizeDialog dialog(messages::ExplorerSaveSizeTitle, QSize(frame_.width, frame_.height),
+                             this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    // The same zoom and centre at the size chosen: zoom 1 fits the bounds at that size.
+    const QSize size = dialog.chosen();
+    picture::ExplorerFrame frame = picture::fittedFrame(bounds_, size.width(), size.height());
+    frame.centreX = frame_.centreX;
+    frame.centreY = frame_.centreY;
+    frame.scale *= zoom_;
+    saveDrawnPicture(run_.documentName, this, [this, frame](const std::atomic<bool>* cancel) {
+        return drawNow(frame, cancel, false);
+    });
 }
 
 void ExplorerWindow::saveStrip() {

@@ -61,7 +61,9 @@ class ExplorerWindow : public QWidget {
     void requestFrame();
     void stopWorker();
     void frameDrawn(int generation, QImage image, bool full);
-    QImage drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel) const;
+    // The frame's picture; a coarse one of the chaos game takes fewer points.
+    QImage drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel,
+                   bool coarse) const;
     void updateStatus();
     void goToTypedView();
 

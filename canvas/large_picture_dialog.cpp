@@ -35,6 +35,18 @@ QSpinBox* numberBox(const char* objectName, int minimum, int maximum, int value,
     return box;
 }
 
+// The width and height rows with OK and Cancel under them.
+QFormLayout* sizeForm(QDialog& dialog, QSpinBox* width, QSpinBox* height) {
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(messages::tr(messages::LargePictureWidthLabel), width);
+    form->addRow(messages::tr(messages::LargePictureHeightLabel), height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return form;
+}
+
 } // namespace
 
 LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int firstPoint,
@@ -47,14 +59,8 @@ LargePictureDialog::LargePictureDialog(const LargePictureSize& proposed, int fir
     lastPoint_ = numberBox("pictureLastPointBox", std::min(firstPoint + 1, MaxPictureLastPoint),
                            MaxPictureLastPoint, shown.lastPoint, true, this);
 
-    auto* form = new QFormLayout(this);
-    form->addRow(messages::tr(messages::LargePictureWidthLabel), width_);
-    form->addRow(messages::tr(messages::LargePictureHeightLabel), height_);
-    form->addRow(messages::tr(messages::LargePictureLastPointLabel), lastPoint_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QFormLayout* form = sizeForm(*this, width_, height_);
+    form->insertRow(2, messages::tr(messages::LargePictureLastPointLabel), lastPoint_);
 }
 
 LargePictureSize LargePictureDialog::chosen() const {
@@ -70,6 +76,18 @@ void LargePictureDialog::done(int result) {
 
 void LargePictureDialog::forgetChosen() {
     lastChosen().reset();
+}
+
+PictureSizeDialog::PictureSizeDialog(const char* title, QSize proposed, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(messages::tr(title));
+    width_ = numberBox("pictureWidthBox", 1, MaxPictureSide, proposed.width(), false, this);
+    height_ = numberBox("pictureHeightBox", 1, MaxPictureSide, proposed.height(), false, this);
+    sizeForm(*this, width_, height_);
+}
+
+QSize PictureSizeDialog::chosen() const {
+    return {width_->value(), height_->value()};
 }
 
 } // namespace tamrek::canvas

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 class QSpinBox;
 
@@ -38,6 +39,20 @@ class LargePictureDialog : public QDialog {
     QSpinBox* width_;
     QSpinBox* height_;
     QSpinBox* lastPoint_;
+};
+
+// Asks for the width and height of a picture, up to MaxPictureSide each way, proposed first.
+class PictureSizeDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    PictureSizeDialog(const char* title, QSize proposed, QWidget* parent = nullptr);
+
+    QSize chosen() const;
+
+  private:
+    QSpinBox* width_;
+    QSpinBox* height_;
 };
 
 } // namespace tamrek::canvas

@@ -81,6 +81,43 @@ void showSaveFailure(const platform::ChosenFile& file, const QString& reason, QW
         platform::MessageIcon::Error);
 }
 
+enum class SaveOutcome { Saved, Cancelled, NoMemory, CannotWrite };
+
+SaveOutcome writeDrawn(const QImage& image, const QString& path, surfaces::TaskProgress& progress,
+                       QString& error) {
+    if (writePngUnlessCancelled(image, path, &progress, &error)) {
+        return SaveOutcome::Saved;
+    }
+    return progress.cancelRequested() ? SaveOutcome::Cancelled : SaveOutcome::CannotWrite;
+}
+
+// Draws and writes on a worker thread behind the progress dialog that can cancel it, then says
+// what kept the file from being saved.
+void writeBehindProgress(
+    const platform::ChosenFile& chosen, QWidget* owner,
+    const std::function<SaveOutcome(surfaces::TaskProgress&, QString& error)>& task) {
+    SaveOutcome result = SaveOutcome::Saved;
+    QString error;
+    platform::runWithProgress(
+        owner,
+        {messages::tr(messages::LargePictureProgress), messages::tr(messages::LargePictureEncoding),
+         messages::tr(messages::LargePictureCancel)},
+        [&](surfaces::TaskProgress& progress) { result = task(progress, error); });
+    switch (result) {
+    case SaveOutcome::Saved:
+        break;
+    case SaveOutcome::Cancelled:
+        showMessage(messages::LargePictureCancelled, owner, platform::MessageIcon::Information);
+        break;
+    case SaveOutcome::NoMemory:
+        showMessage(messages::LargePictureNoMemory, owner);
+        break;
+    case SaveOutcome::CannotWrite:
+        showSaveFailure(chosen, error, owner);
+        break;
+    }
+}
+
 } // namespace
 
 bool writePng(const QImage& image, const QString& path, QString* error) {
@@ -116,38 +153,33 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
     picture::PictureRun picture{
         *run.transformationSet, run.startX,  run.startY, run.firstPoint, size.lastPoint,
         run.unitFrame != 0,     largePoints, size.width, size.height};
-    enum class Result { Saved, Cancelled, NoMemory, CannotWrite };
-    Result result = Result::Saved;
-    QString error;
-    platform::runWithProgress(
-        owner,
-        {messages::tr(messages::LargePictureProgress), messages::tr(messages::LargePictureEncoding),
-         messages::tr(messages::LargePictureCancel)},
-        [&](surfaces::TaskProgress& progress) {
-            const picture::DrawnPicture drawn = picture::drawRunPicture(picture, &progress);
-            if (drawn.outcome != picture::PictureOutcome::Drawn) {
-                result = drawn.outcome == picture::PictureOutcome::Cancelled ? Result::Cancelled
-                                                                             : Result::NoMemory;
-                return;
-            }
-            if (!writePngUnlessCancelled(drawn.picture->blockView(), chosen->path, &progress,
-                                         &error)) {
-                result = progress.cancelRequested() ? Result::Cancelled : Result::CannotWrite;
-            }
-        });
-    switch (result) {
-    case Result::Saved:
-        break;
-    case Result::Cancelled:
-        showMessage(messages::LargePictureCancelled, owner, platform::MessageIcon::Information);
-        break;
-    case Result::NoMemory:
-        showMessage(messages::LargePictureNoMemory, owner);
-        break;
-    case Result::CannotWrite:
-        showSaveFailure(*chosen, error, owner);
-        break;
+    writeBehindProgress(*chosen, owner, [&](surfaces::TaskProgress& progress, QString& error) {
+        const picture::DrawnPicture drawn = picture::drawRunPicture(picture, &progress);
+        if (drawn.outcome != picture::PictureOutcome::Drawn) {
+            return drawn.outcome == picture::PictureOutcome::Cancelled ? SaveOutcome::Cancelled
+                                                                       : SaveOutcome::NoMemory;
+        }
+        return writeDrawn(drawn.picture->blockView(), chosen->path, progress, error);
+    });
+}
+
+void saveDrawnPicture(const QString& documentName, QWidget* owner,
+                      const std::function<QImage(const std::atomic<bool>* cancel)>& draw) {
+    const std::optional<platform::ChosenFile> chosen = choosePictureFile(documentName, owner);
+    if (!chosen) {
+        return;
     }
+    writeBehindProgress(*chosen, owner, [&](surfaces::TaskProgress& progress, QString& error) {
+        progress.report(0); // "drawing", until the encoder takes over
+        const QImage image = draw(progress.cancelFlag());
+        if (progress.cancelRequested()) {
+            return SaveOutcome::Cancelled;
+        }
+        if (image.isNull()) {
+            return SaveOutcome::NoMemory;
+        }
+        return writeDrawn(image, chosen->path, progress, error);
+    });
 }
 
 } // namespace tamrek::canvas

@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 class QWidget;
 
 namespace tamrek::canvas {
@@ -30,5 +33,11 @@ void savePicture(const QImage& block, const QString& documentName, QWidget* owne
 // canvas and the run are unchanged.
 void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingSize,
                       QWidget* owner);
+
+// A picture drawn for saving, after the save chooser: draw() runs on a worker thread behind a
+// progress dialog that can cancel it (the flag then set; a null image means no memory for it),
+// and the picture is written as the large save writes its own, with the same messages.
+void saveDrawnPicture(const QString& documentName, QWidget* owner,
+                      const std::function<QImage(const std::atomic<bool>* cancel)>& draw);
 
 } // namespace tamrek::canvas

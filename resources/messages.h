@@ -193,6 +193,8 @@ inline constexpr const char* ExplorerChaosGameNote =
     QT_TRANSLATE_NOOP("messages", "縮小しない変換式があるため、点の描画で表示しています。");
 inline constexpr const char* ExplorerStripMenuText =
     QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
+inline constexpr const char* ExplorerSaveSizeTitle =
+    QT_TRANSLATE_NOOP("messages", "表示範囲を画像で保存");
 inline constexpr const char* ExplorerBadInput =
     QT_TRANSLATE_NOOP("messages", "中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
 

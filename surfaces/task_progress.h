@@ -17,6 +17,8 @@ class TaskProgress {
 
     void requestCancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelRequested() const { return cancelled_.load(std::memory_order_relaxed); }
+    // The same request as a flag, for drawing code that polls one.
+    const std::atomic<bool>* cancelFlag() const { return &cancelled_; }
 
   private:
     std::atomic<int> permille_{0};

@@ -776,6 +776,10 @@ Load them?</translation>
         <translation>Save Steps 0 to 5 Side by Side...</translation>
     </message>
     <message>
+        <source>表示範囲を画像で保存</source>
+        <translation>Save View as Picture</translation>
+    </message>
+    <message>
         <source>中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。</source>
         <translation>Enter numbers for the center and the zoom (the zoom above 0).</translation>
     </message>

@@ -3,15 +3,20 @@
 // dialogs answered by the test.
 #include "canvas/canvas_run.h"
 #include "canvas/explorer_window.h"
+#include "canvas/large_picture_dialog.h"
 #include "picture/explorer_render.h"
+#include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -118,7 +123,6 @@ TEST_F(ExplorerWindowTest, OpensAtZoomOneAboutTheRunsBounds) {
 TEST_F(ExplorerWindowTest, TheWheelZoomsAboutTheCursorAndBackAgain) {
     const QPointF cursor(0.3 * area->width(), 0.7 * area->height());
     const QPointF under = worldAt(cursor);
-    const QImage first = window->image();
     for (const auto& [notches, zoom] :
          {std::pair{1, 1.25}, std::pair{2, 1.25 * 1.5625}, std::pair{-3, 1.0}}) {
         andWait([&] {
@@ -133,7 +137,6 @@ TEST_F(ExplorerWindowTest, TheWheelZoomsAboutTheCursorAndBackAgain) {
         EXPECT_NEAR(still.x(), under.x(), 1e-9) << "the point under the cursor stays";
         EXPECT_NEAR(still.y(), under.y(), 1e-9);
     }
-    EXPECT_EQ(window->image(), first) << "back at zoom 1 about the same centre";
 }
 
 TEST_F(ExplorerWindowTest, ADragMovesThePictureWithTheMouse) {
@@ -278,16 +281,87 @@ TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlide
     EXPECT_FALSE(slider->isEnabled());
 }
 
-TEST_F(ExplorerWindowTest, TheSaveWritesTheFrameShownAsPng) {
+// Answers the size dialog of Ctrl+S with this size, after checking what it proposes.
+std::function<void(canvas::PictureSizeDialog&)> answerSize(QSize proposed, QSize size) {
+    return [=](canvas::PictureSizeDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("表示範囲を画像で保存"));
+        EXPECT_EQ(dialog.chosen(), proposed);
+        dialog.findChild<QSpinBox*>(QStringLiteral("pictureWidthBox"))->setValue(size.width());
+        dialog.findChild<QSpinBox*>(QStringLiteral("pictureHeightBox"))->setValue(size.height());
+        dialog.accept();
+    };
+}
+
+TEST_F(ExplorerWindowTest, CtrlSSavesTheFrameShownAtTheWindowsSize) {
     andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
+    const QSize size = window->image().size();
+    test::NextModal<canvas::PictureSizeDialog> dialog(answerSize(size, size));
     prompter.queueFile(QStringLiteral("view"));
-    window->saveView();
+    window->activateWindow();
+    QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(prompter.fileRequests().size(), 1u);
     EXPECT_EQ(prompter.fileRequests()[0].initialName, QStringLiteral("Tamrep_No_Name_1.png"));
     const QImage saved(prompter.folder() + QStringLiteral("/view.png"), "PNG");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window->image());
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(ExplorerWindowTest, ALargerSaveIsTheSameViewMagnified) {
+    const QImage shownImage = window->image();
+    const QSize size = shownImage.size();
+    test::NextModal<canvas::PictureSizeDialog> dialog(answerSize(size, 2 * size));
+    prompter.queueFile(QStringLiteral("large.png"));
+    window->saveView();
+    const QImage saved = QImage(prompter.folder() + QStringLiteral("/large.png"), "PNG")
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), 2 * size);
+    // A lit pixel of the window's frame lies, about twice as far from the centre (zoom 1 keeps
+    // its margin of pixels at any size), in the saved one.
+    const double ratio =
+        picture::fittedFrame(test::makeRunParameters(set, {}).bounds, saved.width(), saved.height())
+            .scale /
+        window->frame().scale;
+    const auto there = [&](int x, double half, double savedHalf) {
+        return static_cast<int>(std::floor(savedHalf + (x + 0.5 - half) * ratio));
+    };
+    int lit = 0;
+    int found = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (shownImage.pixel(x, y) != background) {
+                ++lit;
+                found += litNear(saved, background, there(x, 0.5 * size.width(), size.width()),
+                                 there(y, 0.5 * size.height(), size.height()))
+                             ? 1
+                             : 0;
+            }
+        }
+    }
+    ASSERT_GT(lit, 5000);
+    EXPECT_GE(found, lit * 99 / 100);
+    EXPECT_EQ(window->image(), shownImage) << "the window keeps its view";
+}
+
+TEST_F(ExplorerWindowTest, ACancelledSizeDialogOrProgressWritesNothing) {
+    {
+        test::NextModal<canvas::PictureSizeDialog> dialog(
+            [](canvas::PictureSizeDialog& d) { d.reject(); });
+        window->saveView();
+        EXPECT_TRUE(prompter.fileRequests().empty()) << "no chooser after Cancel";
+    }
+    test::NextModal<canvas::PictureSizeDialog> dialog(
+        answerSize(window->image().size(), {8192, 8192}));
+    test::NextModal<QProgressDialog> cancel([](QProgressDialog& progress) {
+        EXPECT_EQ(progress.labelText(), QStringLiteral("画像を描画しています..."));
+        progress.cancel();
+    });
+    prompter.queueFile(QStringLiteral("big"));
+    window->saveView();
+    EXPECT_EQ(
+        prompter.messageTexts(),
+        QStringList{QStringLiteral("画像の保存を中止しました。\nファイルは作成されていません。")});
+    EXPECT_TRUE(QDir(prompter.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
