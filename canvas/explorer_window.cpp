@@ -2,6 +2,7 @@
 
 #include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
+#include "picture/explorer_view.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
 
@@ -24,14 +25,10 @@ namespace tamrek::canvas {
 
 namespace {
 
-constexpr int MaxStep = 12;
 constexpr int StripSteps = 6; // 0 .. 5
 // A wheel notch, a + or a - zooms by this; an arrow key pans by a tenth of the view.
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
-// The chaos game's points for a set without a bounded tree: coarse, then full.
-constexpr int CoarsePoints = 1000000;
-constexpr int FullPoints = 20000000;
 
 QString number(double value) {
     return QString::number(value, 'g', 17);
@@ -108,7 +105,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
                          messages::tr(messages::ExplorerTriangleShape),
                          messages::tr(messages::ExplorerLetterFShape)});
     stepSlider_ = new QSlider(Qt::Horizontal, this);
-    stepSlider_->setRange(0, MaxStep);
+    stepSlider_->setRange(0, picture::MaxExplorerStep);
     centreXEdit_ = new QLineEdit(this);
     centreYEdit_ = new QLineEdit(this);
     zoomEdit_ = new QLineEdit(this);
@@ -225,7 +222,7 @@ void ExplorerWindow::setStepsMode(bool steps) {
 }
 
 void ExplorerWindow::setStep(int n) {
-    step_ = std::clamp(n, 0, MaxStep);
+    step_ = std::clamp(n, 0, picture::MaxExplorerStep);
     stepSlider_->setValue(step_);
     requestFrame();
 }
@@ -309,16 +306,14 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
 
 QImage ExplorerWindow::drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel,
                                bool coarse) const {
+    picture::ExplorerContent content;
     if (steps_) {
-        return picture::drawCopyStep(*tree_, shape_, step_, frame, cancel);
+        content.step = step_;
     }
-    if (!tree_->bounded()) {
-        return picture::drawByChaosGame(set_, run_.startX, run_.startY,
-                                        coarse ? CoarsePoints : FullPoints, frame, cancel);
-    }
-    QImage image = picture::frameImage(frame, set_.backgroundColor);
-    picture::drawAttractor(*tree_, frame, image, {}, cancel);
-    return image;
+    content.shape = shape_;
+    return picture::drawExplorerView(*tree_, set_, run_.startX, run_.startY, content, frame, cancel,
+                                     coarse ? picture::ExplorerCoarsePoints
+                                            : picture::ExplorerFullPoints);
 }
 
 void ExplorerWindow::stopWorker() {
@@ -384,10 +379,8 @@ void ExplorerWindow::saveView() {
     }
     // The same zoom and centre at the size chosen: zoom 1 fits the bounds at that size.
     const QSize size = dialog.chosen();
-    picture::ExplorerFrame frame = picture::fittedFrame(bounds_, size.width(), size.height());
-    frame.centreX = frame_.centreX;
-    frame.centreY = frame_.centreY;
-    frame.scale *= zoom_;
+    const picture::ExplorerFrame frame = picture::zoomedFrame(
+        bounds_, size.width(), size.height(), zoom_, frame_.centreX, frame_.centreY);
     saveDrawnPicture(run_.documentName, this, [this, frame](const std::atomic<bool>* cancel) {
         return drawNow(frame, cancel, false);
     });

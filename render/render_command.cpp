@@ -8,6 +8,7 @@
 #include "model/map_file.h"
 #include "model/point_pass.h"
 #include "picture/canvas_picture.h"
+#include "picture/explorer_view.h"
 #include "picture/picture_png.h"
 #include "resources/messages.h"
 
@@ -206,6 +207,12 @@ int openOutput(const RenderOptions& o, std::unique_ptr<files::SafeSave>& output,
     return ExitOk;
 }
 
+int noMemory(const RenderOptions& o, std::FILE* err) {
+    report(err,
+           QString("not enough memory for a picture of %1x%2 pixels").arg(o.width).arg(o.height));
+    return ExitSoftware;
+}
+
 // The picture as the canvas makes it, for one redraw on it. The canvas fills the background when
 // it creates the image and again at the redraw; once gives the same pixels.
 int makePicture(const RenderOptions& o, const model::TransformationSet& set,
@@ -215,10 +222,23 @@ int makePicture(const RenderOptions& o, const model::TransformationSet& set,
         picture::CanvasPicture::drawingRectOfSize(o.width, o.height), bounds, set.backgroundColor,
         o.unitFrame);
     if (picture->isNull()) {
-        report(
-            err,
-            QString("not enough memory for a picture of %1x%2 pixels").arg(o.width).arg(o.height));
-        return ExitSoftware;
+        return noMemory(o, err);
+    }
+    return ExitOk;
+}
+
+// The explorer window's picture of the run's view, or of the view --zoom and --center give.
+int drawExplorerPicture(const RenderOptions& o, const model::TransformationSet& set,
+                        const model::Bounds& bounds, QImage& image, std::FILE* err) {
+    const picture::ExplorerFrame fitted = picture::fittedFrame(bounds, o.width, o.height);
+    const std::array<double, 2> centre =
+        o.center.value_or(std::array{fitted.centreX, fitted.centreY});
+    const picture::ExplorerFrame frame =
+        picture::zoomedFrame(bounds, o.width, o.height, o.zoom.value_or(1.0), centre[0], centre[1]);
+    const picture::AttractorTree tree(set);
+    image = picture::drawExplorerView(tree, set, o.startX, o.startY, {o.steps, o.shape}, frame);
+    if (image.isNull()) {
+        return noMemory(o, err);
     }
     return ExitOk;
 }
@@ -253,10 +273,8 @@ void drawAndList(const RenderOptions& o, model::TransformationSet& set, const mo
 }
 
 // The picture into its file, whole or not at all.
-int writePicture(const RenderOptions& o, files::SafeSave& output,
-                 const picture::CanvasPicture& picture, std::FILE* err) {
-    // The picture lives and draws nothing more while it is written: no copy of it is needed.
-    const QImage block = picture.blockView();
+int writePicture(const RenderOptions& o, files::SafeSave& output, const QImage& block,
+                 std::FILE* err) {
     QImageWriter writer(&output.device(), o.outputFormat);
     const bool png = o.outputFormat == "png";
     if (block.isNull() ||
@@ -301,14 +319,23 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     const model::Bounds bounds = model::computeBounds(set, o.firstPoint, o.lastPoint,
                                                       o.unitFrame ? 1 : 0, o.startX, o.startY);
     std::unique_ptr<picture::CanvasPicture> picture;
-    if (output) {
+    QImage explorerImage;
+    if (output && o.explorerView()) {
+        if (const int code = drawExplorerPicture(o, set, bounds, explorerImage, err);
+            code != ExitOk) {
+            return code;
+        }
+    } else if (output) {
         if (const int code = makePicture(o, set, bounds, picture, err); code != ExitOk) {
             return code;
         }
     }
     drawAndList(o, set, bounds, picture.get(), out);
     if (output) {
-        if (const int code = writePicture(o, *output, *picture, err); code != ExitOk) {
+        // The canvas's picture lives and draws nothing more while it is written: no copy of it
+        // is needed.
+        const QImage block = picture ? picture->blockView() : explorerImage;
+        if (const int code = writePicture(o, *output, block, err); code != ExitOk) {
             return code;
         }
     }

@@ -4,6 +4,7 @@
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
 #include "model/number_text.h"
+#include "picture/explorer_view.h"
 #include "resources/messages.h"
 
 #include <QCommandLineParser>
@@ -124,6 +125,18 @@ class Parser {
              "Print the fractal dimension: \"box-counting D\", estimated from the points drawn, "
              "and \"similarity S\" from the maps (\"similarity -\" unless every enabled map "
              "is a similitude that shrinks)."},
+            {"zoom",
+             "Draw the attractor as the explorer window does, straight from the maps, at this "
+             "zoom, 1 to 1e13; zoom 1 is the canvas's view of the run at --size.",
+             "Z"},
+            {"center",
+             "Centre of the explorer's view (default the centre of the run's view at zoom 1).",
+             "X,Y"},
+            {"steps",
+             "Draw step N, 0 to 12, of the copy machine: the start shape's images under every "
+             "word of N maps, in the run's view (or the one --zoom and --center give).",
+             "N"},
+            {"shape", "Start shape of --steps: square (the default), triangle or f.", "SHAPE"},
         });
     }
 
@@ -220,7 +233,8 @@ class Parser {
             !readStart(o, error) || !readMethod(o, error) ||
             !readColor("background", o.backgroundColor, error) ||
             !readColor("single", o.singleColor, error) || !readStages(o, error) ||
-            !readHistoryLength(o, error) || !readPriorities(o, error) || !readSize(o, error)) {
+            !readHistoryLength(o, error) || !readPriorities(o, error) || !readSize(o, error) ||
+            !readExplorerView(o, error)) {
             return false;
         }
         o.unitFrame = parser_.isSet("unit-frame");
@@ -271,11 +285,13 @@ class Parser {
         return true;
     }
 
-    bool readStart(RenderOptions& o, QString& error) const {
-        if (!parser_.isSet("start")) {
+    // "X,Y" of two finite numbers.
+    bool readPoint(const char* name, std::optional<std::array<double, 2>>& point,
+                   QString& error) const {
+        if (!parser_.isSet(name)) {
             return true;
         }
-        const QStringList parts = parser_.value("start").split(u',');
+        const QStringList parts = parser_.value(name).split(u',');
         std::optional<double> x;
         std::optional<double> y;
         if (parts.size() == 2) {
@@ -283,11 +299,74 @@ class Parser {
             y = parseFiniteDouble(parts[1].toStdString());
         }
         if (!x || !y) {
-            error = bad("start", "two finite numbers separated by a comma, e.g. -1,0.5");
+            error = bad(name, "two finite numbers separated by a comma, e.g. -1,0.5");
             return false;
         }
-        o.startX = *x;
-        o.startY = *y;
+        point = std::array<double, 2>{*x, *y};
+        return true;
+    }
+
+    bool readStart(RenderOptions& o, QString& error) const {
+        std::optional<std::array<double, 2>> start;
+        if (!readPoint("start", start, error)) {
+            return false;
+        }
+        if (start) {
+            o.startX = (*start)[0];
+            o.startY = (*start)[1];
+        }
+        return true;
+    }
+
+    // --zoom, --center, --steps and --shape, and what they cannot go with.
+    bool readExplorerView(RenderOptions& o, QString& error) const {
+        if (parser_.isSet("zoom")) {
+            const std::optional<double> zoom =
+                parseFiniteDouble(parser_.value("zoom").toStdString());
+            if (!zoom || !(*zoom >= 1.0 && *zoom <= MaxZoom)) {
+                error = bad("zoom", "a number from 1 to 1e13");
+                return false;
+            }
+            o.zoom = *zoom;
+        }
+        if (!readPoint("center", o.center, error)) {
+            return false;
+        }
+        if (parser_.isSet("steps")) {
+            const std::optional<int> n = parseInt(parser_.value("steps"));
+            if (!n || *n < 0 || *n > picture::MaxExplorerStep) {
+                error = bad("steps", "a whole number from 0 to 12");
+                return false;
+            }
+            o.steps = *n;
+        }
+        if (parser_.isSet("shape")) {
+            const QString name = parser_.value("shape");
+            if (name == QLatin1String("square")) {
+                o.shape = picture::StartShape::UnitSquare;
+            } else if (name == QLatin1String("triangle")) {
+                o.shape = picture::StartShape::Triangle;
+            } else if (name == QLatin1String("f")) {
+                o.shape = picture::StartShape::LetterF;
+            } else {
+                error = bad("shape", "square, triangle or f");
+                return false;
+            }
+            if (!o.steps) {
+                error = "--shape is only for --steps";
+                return false;
+            }
+        }
+        // The explorer draws no points: there are none to list or to count boxes of.
+        for (const char* view : {"zoom", "center", "steps"}) {
+            for (const char* listing : {"points", "dimension"}) {
+                if (parser_.isSet(view) && parser_.isSet(listing)) {
+                    error = QString("--%1 cannot be combined with --%2")
+                                .arg(QLatin1String(view), QLatin1String(listing));
+                    return false;
+                }
+            }
+        }
         return true;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/transformation_set.h"
+#include "picture/explorer_render.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,7 +55,17 @@ struct RenderOptions {
     bool listPoints = false;
     bool printBounds = false;
     bool printDimension = false;
+    // The explorer's picture: the view at this zoom about this centre (zoom 1 and the fitted
+    // view's centre when not given), of the attractor or of the copy machine's step.
+    std::optional<double> zoom;
+    std::optional<std::array<double, 2>> center;
+    std::optional<int> steps;
+    picture::StartShape shape = picture::StartShape::UnitSquare;
+
+    bool explorerView() const { return zoom || center || steps; }
 };
+
+inline constexpr double MaxZoom = 1e13;
 
 // Either options to run with, or an exit code and the text to print (the help on standard
 // output, an error with the usage line on standard error).

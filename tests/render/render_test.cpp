@@ -8,6 +8,7 @@
 #include "model/transformation_file.h"
 #include "model/transformation_set.h"
 #include "picture/drawing_steps.h"
+#include "picture/explorer_view.h"
 #include "picture/point_plotter.h"
 #include "picture/view_mapping.h"
 #include "resources/messages.h"
@@ -29,6 +30,7 @@
 #include <charconv>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +38,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -1146,6 +1149,148 @@ TEST_F(RenderFiles, DimensionWithoutAFigureIsADash) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1], "box-counting -");
     EXPECT_EQ(got[2], "similarity -");
+}
+
+// The explorer's pictures: --zoom, --center, --steps and --shape.
+
+namespace picture = tamrek::picture;
+
+TEST(RenderExplorer, OptionErrorsNameTheProblem) {
+    const QString fern = Fern;
+    struct Case {
+        QStringList arguments;
+        const char* error; // the first line of standard error
+    };
+    const Case cases[] = {
+        {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 1e13"},
+        {{"--zoom", "2e13"}, "--zoom takes a number from 1 to 1e13"},
+        {{"--zoom", "x"}, "--zoom takes a number from 1 to 1e13"},
+        {{"--zoom", "nan"}, "--zoom takes a number from 1 to 1e13"},
+        {{"--center", "1"}, "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
+        {{"--center", "inf,0"},
+         "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
+        {{"--steps", "13"}, "--steps takes a whole number from 0 to 12"},
+        {{"--steps", "-1"}, "--steps takes a whole number from 0 to 12"},
+        {{"--steps", "1.5"}, "--steps takes a whole number from 0 to 12"},
+        {{"--steps", "2", "--shape", "circle"}, "--shape takes square, triangle or f"},
+        {{"--shape", "f"}, "--shape is only for --steps"},
+        {{"--zoom", "2", "--points"}, "--zoom cannot be combined with --points"},
+        {{"--steps", "3", "--dimension"}, "--steps cannot be combined with --dimension"},
+        {{"--center", "0,5", "--points"}, "--center cannot be combined with --points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = runTool(QStringList{fern, "--bounds"} + c.arguments);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.left(run.err.indexOf('\n')).toStdString(),
+                  std::string("tamrek-render: ") + c.error);
+    }
+}
+
+// The share of `image`'s lit pixels (other than black) that have a lit pixel of `other` within
+// one pixel of where `to` takes them.
+template <typename To> double litShareNear(const QImage& image, const QImage& other, To to) {
+    int lit = 0;
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0) {
+                continue;
+            }
+            const QPoint at = to(x, y);
+            if (!other.rect().adjusted(1, 1, -1, -1).contains(at)) {
+                continue;
+            }
+            ++lit;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    found = (other.pixel(at + QPoint(dx, dy)) & 0xFFFFFF) != 0;
+                }
+            }
+            near += found ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 2000) << "the attractor, not an empty picture";
+    return lit == 0 ? 0.0 : static_cast<double>(near) / lit;
+}
+
+TEST_F(RenderFiles, ZoomOneIsTheCanvasView) {
+    const auto same = [](int x, int y) { return QPoint(x, y); };
+    for (const char* file : {"barnsley_fern.tmk", "sierpinski_triangle.tmk"}) {
+        SCOPED_TRACE(file);
+        const QString path = Examples + "/" + file;
+        const QImage explorer = renderPng({path, "--size", "400x300", "--zoom", "1"});
+        ASSERT_EQ(explorer.size(), QSize(400, 300));
+        // Every point the canvas plots lies on the attractor the explorer draws, and a long
+        // run lights what the explorer lights.
+        EXPECT_GE(litShareNear(renderPng({path, "--size", "400x300"}), explorer, same), 0.99);
+        EXPECT_GE(litShareNear(explorer,
+                               renderPng({path, "--size", "400x300", "--last", "1000000"}), same),
+                  0.99);
+    }
+}
+
+TEST_F(RenderFiles, ZoomEightIsZoomOneMagnifiedAboutTheCentre) {
+    const QImage zoom1 = renderPng({Fern, "--size", "400x300", "--zoom", "1"});
+    const picture::ExplorerFrame fitted = picture::fittedFrame(
+        [] {
+            TransformationSet set = readSet(Fern);
+            tamrek::model::buildSelectionTable(set);
+            return tamrek::model::computeBounds(set, 1, 50000, 0, 0, 0);
+        }(),
+        400, 300);
+    for (const auto& [centreArgument, cx, cy] :
+         {std::tuple{QString(), fitted.centreX, fitted.centreY},
+          std::tuple{QString("0.5,5"), 0.5, 5.0}}) {
+        SCOPED_TRACE(centreArgument.toStdString());
+        QStringList arguments{Fern, "--size", "400x300", "--zoom", "8"};
+        if (!centreArgument.isEmpty()) {
+            arguments << "--center" << centreArgument;
+        }
+        const QImage zoom8 = renderPng(arguments);
+        // Pixel (x, y) of zoom 8 is world (cx, cy) + (x + 0.5 - 200, 150 - y - 0.5) / 8s.
+        const auto toZoom1 = [&](int x, int y) {
+            const double wx = cx + (x + 0.5 - 200) / (8 * fitted.scale);
+            const double wy = cy - (y + 0.5 - 150) / (8 * fitted.scale);
+            return QPoint(static_cast<int>(std::floor(200 + (wx - fitted.centreX) * fitted.scale)),
+                          static_cast<int>(std::floor(150 - (wy - fitted.centreY) * fitted.scale)));
+        };
+        EXPECT_GE(litShareNear(zoom8, zoom1, toZoom1), 0.99);
+    }
+}
+
+TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
+    TransformationSet set = readSet(Fern);
+    tamrek::model::buildSelectionTable(set);
+    const picture::ExplorerFrame frame =
+        picture::fittedFrame(tamrek::model::computeBounds(set, 1, 50000, 0, 0, 0), 400, 300);
+    const picture::AttractorTree tree(set);
+    for (const auto& [name, shape] : {std::pair{"square", picture::StartShape::UnitSquare},
+                                      std::pair{"triangle", picture::StartShape::Triangle},
+                                      std::pair{"f", picture::StartShape::LetterF}}) {
+        SCOPED_TRACE(name);
+        for (int step : {0, 3}) {
+            QStringList arguments{Fern, "--size", "400x300", "--steps", QString::number(step)};
+            if (shape != picture::StartShape::UnitSquare) {
+                arguments << "--shape" << name;
+            }
+            const QImage got = renderPng(arguments);
+            EXPECT_EQ(got, picture::drawExplorerView(tree, set, 0, 0, {step, shape}, frame)
+                               .convertToFormat(QImage::Format_RGB32))
+                << step;
+        }
+    }
+    // The unit square filled, about scale x scale pixels of it.
+    const QImage square = renderPng({Fern, "--size", "400x300", "--steps", "0"});
+    int lit = 0;
+    for (int y = 0; y < square.height(); ++y) {
+        for (int x = 0; x < square.width(); ++x) {
+            lit += (square.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(lit, frame.scale * frame.scale, 2 * frame.scale + 2);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/chaos_game.h"
+#include "model/transformation_set.h"
+#include "picture/explorer_render.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <optional>
+
+namespace tamrek::picture {
+
+// What the explorer shows of a run: its attractor, or a step of the copy machine.
+struct ExplorerContent {
+    std::optional<int> step; // 0 .. MaxExplorerStep: the copy machine's; none: the attractor
+    StartShape shape = StartShape::UnitSquare;
+};
+
+inline constexpr int MaxExplorerStep = 12;
+// The chaos game's points for a set without a bounded tree: a coarse frame's and a full one's.
+inline constexpr int ExplorerCoarsePoints = 1000000;
+inline constexpr int ExplorerFullPoints = 20000000;
+
+// The view at `zoom` about (centreX, centreY) in width x height pixels, where zoom 1 is the
+// bounds fitted at that size (fittedFrame).
+ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
+                          double centreX, double centreY);
+
+// The frame's picture of the content, as the explorer window shows it: the copy machine's
+// step, the attractor from its tree, or the chaos game's `chaosPoints` points from the start
+// point for a set without one. `tree` is of `set`, its selection table built.
+QImage drawExplorerView(const AttractorTree& tree, const model::TransformationSet& set,
+                        double startX, double startY, const ExplorerContent& content,
+                        const ExplorerFrame& frame, const std::atomic<bool>* cancel = nullptr,
+                        int chaosPoints = ExplorerFullPoints);
+
+} // namespace tamrek::picture
