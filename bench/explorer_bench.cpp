@@ -133,6 +133,7 @@ int run(const QString& pngFolder) {
                 });
                 const picture::TreeStats stats =
                     picture::drawAttractor(tree, frame, image, {}, &cancel);
+                const double ms = msSince(start);
                 cancel.store(true);
                 watchdog.join();
                 cutShort = cutShort || stats.cancelled;
@@ -142,7 +143,7 @@ int run(const QString& pngFolder) {
                                  named.name.c_str(), zoom, static_cast<long long>(stats.nodes),
                                  static_cast<long long>(stats.plotted), stats.viewMeasure);
                 }
-                best = std::min(best, msSince(start));
+                best = std::min(best, ms);
             }
             worstRatio = std::max(worstRatio, best / budget);
             std::printf(cutShort ? " %10.0f+" : " %11.1f", best);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace tamrek::picture {
 
@@ -240,7 +241,8 @@ double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
 
 // Which pixels are lit, and which blocks of 2^l x 2^l pixels are lit whole: a piece whose bound
 // falls on lit pixels only adds nothing and is dropped, so that heavy overlap costs about one
-// visit per pixel. Pixels beyond the frame count as lit.
+// visit per pixel. Pixels beyond the frame count as lit. The threads of a frame share it: a
+// cell only grows, so what one thread finds lit stays lit.
 class LitPyramid {
   public:
     LitPyramid(int width, int height) {
@@ -266,24 +268,22 @@ class LitPyramid {
         }
     }
 
-    // Marks the pixel; false when it was lit already.
+    // Marks the pixel; false when it was lit already (by this thread or another).
     bool light(int x, int y) {
-        std::uint8_t& pixel = levels_[0].cells[static_cast<std::size_t>(y) * levels_[0].width + x];
-        if (pixel != 0) {
+        if (cell(0, x, y).exchange(Full, std::memory_order_relaxed) != 0) {
             return false;
         }
-        pixel = Full;
         for (std::size_t l = 1; l < levels_.size(); ++l) {
             x >>= 1;
             y >>= 1;
-            std::uint8_t& cell =
-                levels_[l].cells[static_cast<std::size_t>(y) * levels_[l].width + x];
-            if (++cell < Full) {
+            if (cell(l, x, y).fetch_add(1, std::memory_order_relaxed) + 1 < Full) {
                 break;
             }
         }
         return true;
     }
+
+    bool isLit(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed) != 0; }
 
     // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit.
     bool allLit(int x0, int y0, int x1, int y1) const {
@@ -291,10 +291,9 @@ class LitPyramid {
         while (l + 1 < levels_.size() && ((x1 >> l) - (x0 >> l) > 1 || (y1 >> l) - (y0 >> l) > 1)) {
             ++l;
         }
-        const Level& level = levels_[l];
         for (int y = y0 >> l; y <= (y1 >> l); ++y) {
             for (int x = x0 >> l; x <= (x1 >> l); ++x) {
-                if (level.cells[static_cast<std::size_t>(y) * level.width + x] < Full) {
+                if (cell(l, x, y).load(std::memory_order_relaxed) < Full) {
                     return false;
                 }
             }
@@ -307,45 +306,96 @@ class LitPyramid {
     struct Level {
         int width;
         int height;
-        std::vector<std::uint8_t> cells;
+        mutable std::vector<std::uint8_t> cells;
     };
+    std::atomic_ref<std::uint8_t> cell(std::size_t l, int x, int y) const {
+        const Level& level = levels_[l];
+        return std::atomic_ref<std::uint8_t>(
+            level.cells[static_cast<std::size_t>(y) * level.width + x]);
+    }
     std::vector<Level> levels_;
+};
+
+// A piece's bound: the image of the disc, an ellipse, within the box of half sizes hx x hy
+// about the piece's centre (the lengths of its linear part's rows times the disc's radius).
+struct PieceBox {
+    double hx, hy;
+};
+
+PieceBox boxOf(const Piece& c, double radius) {
+    return {radius * std::sqrt(c.m00 * c.m00 + c.m01 * c.m01),
+            radius * std::sqrt(c.m10 * c.m10 + c.m11 * c.m11)};
+}
+
+Meeting meetView(const Piece& c, const PieceBox& box, double halfW, double halfH) {
+    const double outX = std::abs(c.x) - halfW;
+    const double outY = std::abs(c.y) - halfH;
+    if (!(outX <= box.hx && outY <= box.hy)) { // also when not finite
+        return Meeting::Outside;
+    }
+    return outX <= -box.hx && outY <= -box.hy ? Meeting::Inside : Meeting::Straddles;
+}
+
+// A piece whose word is still to be walked, with its colour so far.
+struct PendingPiece {
+    Piece piece;
+    int depth;
+    int first;
+    unsigned mask;
+};
+
+// What the threads of one frame share: the image, its lit pixels, the cut.
+struct FrameState {
+    FrameState(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
+               const TreeLimits& limits, const std::atomic<bool>* cancel)
+        : tree(tree), limits(limits), cancel(cancel), bits(reinterpret_cast<QRgb*>(image.bits())),
+          stride(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), width(frame.width),
+          height(frame.height), lit(frame.width, frame.height) {}
+    const AttractorTree& tree;
+    TreeLimits limits;
+    const std::atomic<bool>* cancel;
+    QRgb* bits;
+    std::ptrdiff_t stride;
+    int width;
+    int height;
+    double massCut = 0.0;
+    LitPyramid lit;
+    std::atomic<bool> stop{false};
 };
 
 class TreeWalk {
   public:
-    TreeWalk(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
-             const TreeLimits& limits, const std::atomic<bool>* cancel)
-        : tree_(tree), maps_(tree.maps().data()), mapCount_(static_cast<int>(tree.maps().size())),
-          radius_(tree.discRadius()), limits_(limits), cancel_(cancel),
-          bits_(reinterpret_cast<QRgb*>(image.bits())),
-          stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), width_(frame.width),
-          height_(frame.height), halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
-          history_(tree.historyLength()), lit_(frame.width, frame.height) {
+    explicit TreeWalk(FrameState& frame)
+        : frame_(frame), tree_(frame.tree), maps_(frame.tree.maps().data()),
+          mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.discRadius()),
+          limits_(frame.limits), width_(frame.width), height_(frame.height),
+          halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
+          history_(frame.tree.historyLength()) {
         if (limits_.sharedPixelRadius > 0.0) {
             stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         }
     }
 
-    void run(const ExplorerFrame& frame) {
-        const Piece root = rootPiece(tree_, frame);
-        if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
-            return;
-        }
-        if (limits_.piecesPerPixel > 0.0) {
-            stats.viewMeasure = measureInView(tree_, frame);
-            massCut_ = stats.viewMeasure / (limits_.piecesPerPixel * width_ * height_);
-        }
-        visit(root, 0, -1, 0u);
+    // Walks the piece's words; those that reach `splitDepth` (when given) are left in `pending`
+    // for other walks.
+    void walk(const PendingPiece& p, int splitDepth = 0,
+              std::vector<PendingPiece>* pending = nullptr) {
+        splitDepth_ = splitDepth;
+        pending_ = pending;
+        visit(p.piece, p.depth, p.first, p.mask);
     }
 
     TreeStats stats;
 
   private:
     bool stopped() {
-        if ((++stats.nodes & 0xFFF) == 0 && cancel_ != nullptr &&
-            cancel_->load(std::memory_order_relaxed)) {
-            stats.cancelled = true;
+        if ((++stats.nodes & 0xFFF) == 0) {
+            if (frame_.cancel != nullptr && frame_.cancel->load(std::memory_order_relaxed)) {
+                frame_.stop.store(true, std::memory_order_relaxed);
+            }
+            if (frame_.stop.load(std::memory_order_relaxed)) {
+                stats.cancelled = true;
+            }
         }
         return stats.cancelled;
     }
@@ -363,14 +413,111 @@ class TreeWalk {
     }
 
     // Whether the bound's box, within the frame, has only lit pixels.
-    bool coveredByLit(const Piece& c, double r) const {
-        const double left = std::max(halfW_ + c.x - r, 0.0);
-        const double right = std::min(halfW_ + c.x + r, width_ - 1.0);
-        const double top = std::max(halfH_ - c.y - r, 0.0);
-        const double bottom = std::min(halfH_ - c.y + r, height_ - 1.0);
+    bool coveredByLit(const Piece& c, const PieceBox& box) const {
+        const double left = std::max(halfW_ + c.x - box.hx, 0.0);
+        const double right = std::min(halfW_ + c.x + box.hx, width_ - 1.0);
+        const double top = std::max(halfH_ - c.y - box.hy, 0.0);
+        const double bottom = std::min(halfH_ - c.y + box.hy, height_ - 1.0);
         // The bound meets the view, so every value here lies within the frame.
-        return lit_.allLit(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                           static_cast<int>(bottom));
+        return frame_.lit.allLit(static_cast<int>(left), static_cast<int>(top),
+                                 static_cast<int>(right), static_cast<int>(bottom));
+    }
+
+    // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
+    // pieces have none) lies along its major axis: when every pixel that axis crosses is lit, all
+    // it could add lies within one pixel of what is lit, and it is dropped.
+    bool thinAndCoveredByLit(const Piece& c) const {
+        const double p = c.m00 * c.m00 + c.m01 * c.m01;
+        const double s = c.m10 * c.m10 + c.m11 * c.m11;
+        const double q = c.m00 * c.m10 + c.m01 * c.m11;
+        const double det = c.m00 * c.m11 - c.m01 * c.m10;
+        const double half = 0.5 * (p + s);
+        const double major2 = half + std::sqrt(std::max(0.25 * (p - s) * (p - s) + q * q, 0.0));
+        if (!(major2 > 0.0)) {
+            return false;
+        }
+        const double major = std::sqrt(major2) * radius_;
+        const double minor = std::abs(det) / std::sqrt(major2) * radius_;
+        if (!(minor < 0.25)) {
+            return false;
+        }
+        // The major axis: the eigenvector of M M^T for major2 (device y downward).
+        double ux = q;
+        double uy = major2 - p;
+        if (std::abs(ux) + std::abs(uy) < 1e-12 * major2) {
+            ux = major2 - s;
+            uy = q;
+        }
+        const double n = std::hypot(ux, uy);
+        if (!(n > 0.0)) {
+            return false;
+        }
+        ux *= major / n;
+        uy *= -major / n;
+        double x0 = halfW_ + c.x - ux;
+        double y0 = halfH_ - c.y - uy;
+        double x1 = halfW_ + c.x + ux;
+        double y1 = halfH_ - c.y + uy;
+        // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
+        // has no pixel.
+        double t0 = 0.0;
+        double t1 = 1.0;
+        const double dx = x1 - x0;
+        const double dy = y1 - y0;
+        const double lo = -minor;
+        auto clip = [&](double num, double den) { // keeps num + t * den >= 0
+            if (den == 0.0) {
+                return num >= 0.0;
+            }
+            const double t = -num / den;
+            if (den > 0.0) {
+                t0 = std::max(t0, t);
+            } else {
+                t1 = std::min(t1, t);
+            }
+            return t0 <= t1;
+        };
+        if (!clip(x0 - lo, dx) || !clip(width_ - lo - x0, -dx) || !clip(y0 - lo, dy) ||
+            !clip(height_ - lo - y0, -dy)) {
+            return true;
+        }
+        const double ax = std::clamp(x0 + t0 * dx, 0.0, width_ - 0.5);
+        const double ay = std::clamp(y0 + t0 * dy, 0.0, height_ - 0.5);
+        const double bx = std::clamp(x0 + t1 * dx, 0.0, width_ - 0.5);
+        const double by = std::clamp(y0 + t1 * dy, 0.0, height_ - 0.5);
+        // The pixels the segment crosses, one after another.
+        int px = static_cast<int>(ax);
+        int py = static_cast<int>(ay);
+        const int endX = static_cast<int>(bx);
+        const int endY = static_cast<int>(by);
+        const double sx = bx - ax;
+        const double sy = by - ay;
+        const int stepX = sx > 0.0 ? 1 : -1;
+        const int stepY = sy > 0.0 ? 1 : -1;
+        const double inf = std::numeric_limits<double>::infinity();
+        const double deltaX = sx != 0.0 ? std::abs(1.0 / sx) : inf;
+        const double deltaY = sy != 0.0 ? std::abs(1.0 / sy) : inf;
+        double nextX = sx > 0.0 ? (px + 1 - ax) * deltaX : sx < 0.0 ? (ax - px) * deltaX : inf;
+        double nextY = sy > 0.0 ? (py + 1 - ay) * deltaY : sy < 0.0 ? (ay - py) * deltaY : inf;
+        for (int guard = std::abs(endX - px) + std::abs(endY - py) + 1; guard > 0; --guard) {
+            if (!frame_.lit.isLit(px, py)) {
+                return false;
+            }
+            if (px == endX && py == endY) {
+                break;
+            }
+            if (nextX < nextY) {
+                px += stepX;
+                nextX += deltaX;
+            } else {
+                py += stepY;
+                nextY += deltaY;
+            }
+            if (px < 0 || px >= width_ || py < 0 || py >= height_) {
+                break;
+            }
+        }
+        return true;
     }
 
     void plot(const Piece& p, int depth, int first, unsigned mask) {
@@ -383,8 +530,9 @@ class TreeWalk {
         if (depth <= history_) {
             mask |= 1u << tree_.likeliestMap();
         }
-        if (lit_.light(px, py)) {
-            bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = tree_.pieceColor(first, mask);
+        if (frame_.lit.light(px, py)) {
+            frame_.bits[static_cast<std::ptrdiff_t>(py) * frame_.stride + px] =
+                tree_.pieceColor(first, mask);
             ++stats.plotted;
         }
     }
@@ -395,22 +543,20 @@ class TreeWalk {
             if (stopped()) {
                 return;
             }
-            const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius_;
-            if (meetView(c, r, halfW_, halfH_) == Meeting::Outside) {
+            const PieceBox box = boxOf(c, radius_);
+            if (meetView(c, box, halfW_, halfH_) == Meeting::Outside) {
                 continue;
             }
             const int childFirst = depth == 0 ? i : first;
             const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
             const int childDepth = depth + 1;
-            if (c.mass < massCut_ && r < limits_.cutRadius) {
+            const double r = std::max(box.hx, box.hy);
+            if ((c.mass < frame_.massCut && r < limits_.cutRadius) ||
+                (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius)) {
                 plot(c, childDepth, childFirst, childMask);
                 continue;
             }
-            if (r < limits_.leafRadius) {
-                plot(c, childDepth, childFirst, childMask);
-                continue;
-            }
-            if (coveredByLit(c, r)) {
+            if (coveredByLit(c, box) || thinAndCoveredByLit(c)) {
                 continue;
             }
             if (r < limits_.sharedPixelRadius) {
@@ -425,27 +571,87 @@ class TreeWalk {
                     stamp = mark;
                 }
             }
+            if (childDepth == splitDepth_ && pending_ != nullptr) {
+                pending_->push_back({c, childDepth, childFirst, childMask});
+                continue;
+            }
             visit(c, childDepth, childFirst, childMask);
         }
     }
 
+    FrameState& frame_;
     const AttractorTree& tree_;
     const AttractorTree::Map* maps_;
     int mapCount_;
     double radius_;
     TreeLimits limits_;
-    const std::atomic<bool>* cancel_;
-    QRgb* bits_;
-    std::ptrdiff_t stride_;
     int width_;
     int height_;
     double halfW_;
     double halfH_;
     int history_;
-    double massCut_ = 0.0;
-    LitPyramid lit_;
+    int splitDepth_ = 0;
+    std::vector<PendingPiece>* pending_ = nullptr;
     std::vector<std::uint16_t> stamps_;
 };
+
+void addStats(TreeStats& total, const TreeStats& part) {
+    total.nodes += part.nodes;
+    total.plotted += part.plotted;
+    total.cancelled = total.cancelled || part.cancelled;
+}
+
+// The frame on `threads` threads: the first levels of words on this one, until there are
+// enough pieces to share, then each thread takes the next piece in walking order.
+TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads) {
+    TreeStats total;
+    const Piece root = rootPiece(state.tree, frame);
+    if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
+        return total;
+    }
+    if (state.limits.piecesPerPixel > 0.0) {
+        total.viewMeasure = measureInView(state.tree, frame);
+        state.massCut =
+            total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
+    }
+    // Level by level on this thread until the pieces that meet the view are enough to share.
+    std::vector<PendingPiece> pending{{root, 0, -1, 0u}};
+    const std::size_t enough = threads > 1 ? 32 * static_cast<std::size_t>(threads) : 0;
+    while (!pending.empty() && pending.size() < enough) {
+        std::vector<PendingPiece> deeper;
+        TreeWalk level(state);
+        for (const PendingPiece& p : pending) {
+            level.walk(p, p.depth + 1, &deeper);
+        }
+        addStats(total, level.stats);
+        pending = std::move(deeper);
+    }
+    if (pending.empty() || total.cancelled) {
+        return total;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<TreeStats> parts(static_cast<std::size_t>(threads));
+    auto work = [&](std::size_t part) {
+        TreeWalk walk(state);
+        for (std::size_t k = next.fetch_add(1); k < pending.size() && !walk.stats.cancelled;
+             k = next.fetch_add(1)) {
+            walk.walk(pending[k]);
+        }
+        parts[part] = walk.stats;
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        helpers.emplace_back(work, static_cast<std::size_t>(t));
+    }
+    work(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (const TreeStats& part : parts) {
+        addStats(total, part);
+    }
+    return total;
+}
 
 } // namespace
 
@@ -467,9 +673,12 @@ TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, Q
         frame.width <= 0 || frame.height <= 0) {
         return {};
     }
-    TreeWalk walk(tree, frame, image, limits, cancel);
-    walk.run(frame);
-    return walk.stats;
+    FrameState state(tree, frame, image, limits, cancel);
+    const int threads =
+        limits.threads > 0
+            ? limits.threads
+            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    return walkFrame(state, frame, threads);
 }
 
 QImage drawByChaosGame(const model::TransformationSet& given, double startX, double startY,

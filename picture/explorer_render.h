@@ -95,6 +95,8 @@ struct TreeLimits {
     // A piece under this many pixels whose centre falls on a pixel that a piece of the same
     // depth already took is dropped. 0: never.
     double sharedPixelRadius = 0.0;
+    // Threads that share the frame's words. 0: one a core, at most 16.
+    int threads = 0;
 };
 
 struct TreeStats {
