@@ -298,6 +298,9 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         setStep(step_ - 1);
         break;
+    case Qt::Key_Escape: // as the canvas closes
+        close();
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -366,6 +369,7 @@ void ExplorerWindow::frameDrawn(int generation, QImage image, bool full) {
     shownDivisor_ = full ? 1 : CoarseDivisor;
     if (full) {
         image_ = image;
+        imageGeneration_ = generation;
         ++finished_;
     }
     area_->update();
@@ -381,9 +385,14 @@ void ExplorerWindow::saveView() {
     const QSize size = dialog.chosen();
     const picture::ExplorerFrame frame = picture::zoomedFrame(
         bounds_, size.width(), size.height(), zoom_, frame_.centreX, frame_.centreY);
-    saveDrawnPicture(run_.documentName, this, [this, frame](const std::atomic<bool>* cancel) {
-        return drawNow(frame, cancel, false);
-    });
+    // The frame shown, when it is the one asked for and finished: what the window shows.
+    const bool shownFrame = size == QSize(frame_.width, frame_.height) &&
+                            imageGeneration_ == generation_ && !image_.isNull();
+    const QImage shown = image_;
+    saveDrawnPicture(run_.documentName, this,
+                     [this, frame, shownFrame, shown](const std::atomic<bool>* cancel) {
+                         return shownFrame ? shown : drawNow(frame, cancel, false);
+                     });
 }
 
 void ExplorerWindow::saveStrip() {

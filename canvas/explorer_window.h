@@ -23,7 +23,7 @@ namespace tamrek::canvas {
 // steps. Zoom 1 is the run's bounds fitted as the canvas fits them. Frames are drawn on a worker
 // thread, coarse first, and a new view cancels the frame in flight. The wheel zooms about the
 // cursor, a left drag pans, + and - zoom about the centre, the arrow keys pan, Home returns to
-// zoom 1, Ctrl+S saves the view as PNG.
+// zoom 1, Ctrl+S saves the view as PNG, Escape closes the window.
 class ExplorerWindow : public QWidget {
     Q_OBJECT
 
@@ -91,6 +91,7 @@ class ExplorerWindow : public QWidget {
     QImage shown_;
     int shownDivisor_ = 1;
     int finished_ = 0;
+    int imageGeneration_ = 0; // the request image_ was drawn for
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::thread worker_;

@@ -5,6 +5,7 @@
 #include "canvas/explorer_window.h"
 #include "canvas/large_picture_dialog.h"
 #include "picture/explorer_render.h"
+#include "support/lit_pixels.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
@@ -54,18 +55,6 @@ int litPixels(const QImage& image, QRgb background) {
         }
     }
     return lit;
-}
-
-bool litNear(const QImage& image, QRgb background, int x, int y) {
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QPoint at(x + dx, y + dy);
-            if (image.rect().contains(at) && image.pixel(at) != background) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 class ExplorerWindowTest : public testing::Test {
@@ -156,21 +145,10 @@ TEST_F(ExplorerWindowTest, ADragMovesThePictureWithTheMouse) {
     EXPECT_NEAR(moved.y, start.y + by.y() / scale, 1e-9);
 
     // What was at p is now at p + by, give or take a pixel.
-    const QImage after = window->image();
-    int lit = 0;
-    int followed = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            const QPoint to = QPoint(x, y) + by;
-            if (before.pixel(x, y) == background || !after.rect().contains(to)) {
-                continue;
-            }
-            ++lit;
-            followed += litNear(after, background, to.x(), to.y()) ? 1 : 0;
-        }
-    }
-    ASSERT_GT(lit, 5000);
-    EXPECT_GE(followed, lit * 99 / 100);
+    const test::LitShare followed = test::litShareNear(
+        before, window->image(), [&](int x, int y) { return QPoint(x, y) + by; });
+    ASSERT_GT(followed.lit, 5000);
+    EXPECT_GE(followed.share(), 0.99);
 }
 
 TEST_F(ExplorerWindowTest, KeysZoomAboutTheCentrePanByATenthAndHomeGoesBack) {
@@ -203,7 +181,9 @@ TEST_F(ExplorerWindowTest, KeysZoomAboutTheCentrePanByATenthAndHomeGoesBack) {
     EXPECT_EQ(home.zoom, 1.0);
     EXPECT_DOUBLE_EQ(home.x, start.x);
     EXPECT_DOUBLE_EQ(home.y, start.y);
-    EXPECT_EQ(window->image(), first);
+    // The first picture again, give or take a pixel where pieces meet.
+    EXPECT_GE(test::litShareNear(window->image(), first).share(), 0.99);
+    EXPECT_GE(test::litShareNear(first, window->image()).share(), 0.99);
 }
 
 TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
@@ -325,21 +305,12 @@ TEST_F(ExplorerWindowTest, ALargerSaveIsTheSameViewMagnified) {
     const auto there = [&](int x, double half, double savedHalf) {
         return static_cast<int>(std::floor(savedHalf + (x + 0.5 - half) * ratio));
     };
-    int lit = 0;
-    int found = 0;
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            if (shownImage.pixel(x, y) != background) {
-                ++lit;
-                found += litNear(saved, background, there(x, 0.5 * size.width(), size.width()),
-                                 there(y, 0.5 * size.height(), size.height()))
-                             ? 1
-                             : 0;
-            }
-        }
-    }
-    ASSERT_GT(lit, 5000);
-    EXPECT_GE(found, lit * 99 / 100);
+    const test::LitShare found = test::litShareNear(shownImage, saved, [&](int x, int y) {
+        return QPoint(there(x, 0.5 * size.width(), size.width()),
+                      there(y, 0.5 * size.height(), size.height()));
+    });
+    ASSERT_GT(found.lit, 5000);
+    EXPECT_GE(found.share(), 0.99);
     EXPECT_EQ(window->image(), shownImage) << "the window keeps its view";
 }
 

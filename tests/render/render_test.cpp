@@ -13,6 +13,7 @@
 #include "picture/view_mapping.h"
 #include "resources/messages.h"
 #include "support/full_folder.h"
+#include "support/lit_pixels.h"
 #include "surfaces/image_surface.h"
 #include "surfaces/pixel_color.h"
 
@@ -1188,32 +1189,11 @@ TEST(RenderExplorer, OptionErrorsNameTheProblem) {
     }
 }
 
-// The share of `image`'s lit pixels (other than black) that have a lit pixel of `other` within
-// one pixel of where `to` takes them.
+// The share of `image`'s lit pixels near lit pixels of `other`, of an attractor's picture.
 template <typename To> double litShareNear(const QImage& image, const QImage& other, To to) {
-    int lit = 0;
-    int near = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) == 0) {
-                continue;
-            }
-            const QPoint at = to(x, y);
-            if (!other.rect().adjusted(1, 1, -1, -1).contains(at)) {
-                continue;
-            }
-            ++lit;
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    found = (other.pixel(at + QPoint(dx, dy)) & 0xFFFFFF) != 0;
-                }
-            }
-            near += found ? 1 : 0;
-        }
-    }
-    EXPECT_GT(lit, 2000) << "the attractor, not an empty picture";
-    return lit == 0 ? 0.0 : static_cast<double>(near) / lit;
+    const tamrek::test::LitShare share = tamrek::test::litShareNear(image, other, to);
+    EXPECT_GT(share.lit, 2000) << "the attractor, not an empty picture";
+    return share.share();
 }
 
 TEST_F(RenderFiles, ZoomOneIsTheCanvasView) {
