@@ -2,6 +2,8 @@
 // the window that has the input focus; without a window manager `windowfocus` gives it) and
 // ImageMagick's import for screenshots, and xclip. Run under xvfb-run; without a display or the
 // tools the tests are skipped.
+#include "support/lit_pixels.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -203,6 +205,30 @@ int differingPixels(const QImage& shown, const QImage& expected, QPoint origin) 
         }
     }
     return differing;
+}
+
+// The explorer's drawing area in its screenshot: the largest rectangle of the background
+// (black), found as the bounding box of the pixels whose 7 x 7 neighbourhood is all black, which
+// no text or frame line of the controls has, grown back by the 3 pixels it loses at its edge.
+QRect blackArea(const QImage& shot) {
+    const auto black = [&](int x, int y) {
+        return shot.rect().contains(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == 0;
+    };
+    QRect found;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            bool all = true;
+            for (int dy = -3; dy <= 3 && all; ++dy) {
+                for (int dx = -3; dx <= 3 && all; ++dx) {
+                    all = black(x + dx, y + dy);
+                }
+            }
+            if (all) {
+                found |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return found.isNull() ? found : found.adjusted(-3, -3, 3, 3);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -435,6 +461,65 @@ TEST_F(ProgramTest, OpensTheFileOfItsCommandLineAsTheLoadCommandDoes) {
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("Return")});
     EXPECT_FALSE(expectRenderersPicture(canvas, file).isNull());
+    closeWithEscape(main, canvas);
+}
+
+// Z on the canvas opens the explorer, which shows the run at zoom 1 as tamrek-render --zoom 1
+// draws it at the size of its drawing area; Escape closes it and leaves the canvas.
+TEST_F(ProgramTest, TheExplorerOpensWithZAndShowsTheRenderersZoomOne) {
+    const QString file = QDir(Examples).absoluteFilePath(QStringLiteral("barnsley_fern.tmk"));
+    const auto [main, canvas] = runFile(file);
+    ASSERT_FALSE(canvas.isEmpty());
+    keys(canvas, {QStringLiteral("z")});
+    const QString explorer = waitForWindow(QStringLiteral("^拡大表示$"));
+    ASSERT_FALSE(explorer.isEmpty());
+
+    // The first full frame follows a coarse one: wait until the screen agrees with the
+    // renderer, lit pixels within one pixel of each other both ways.
+    const QString rendered = folder_.filePath(QStringLiteral("zoom1.png"));
+    QImage shown;
+    QRect area;
+    test::LitShare shownNearExpected;
+    test::LitShare expectedNearShown;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        shown = screenshot(explorer);
+        const QRect found = blackArea(shown);
+        if (found.width() > 100 && found != area) {
+            area = found;
+            const ToolResult render =
+                runTool(Renderer, {file, QStringLiteral("--zoom"), QStringLiteral("1"),
+                                   QStringLiteral("--size"),
+                                   QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
+                                   QStringLiteral("-o"), rendered});
+            ASSERT_EQ(render.exitCode, 0) << "tamrek-render failed";
+        }
+        const QImage expected = QImage(rendered).convertToFormat(QImage::Format_RGB32);
+        if (!expected.isNull()) {
+            const QImage onScreen = shown.copy(area);
+            shownNearExpected = test::litShareNear(onScreen, expected);
+            expectedNearShown = test::litShareNear(expected, onScreen);
+            if (expectedNearShown.lit > 5000 && shownNearExpected.share() >= 0.99 &&
+                expectedNearShown.share() >= 0.99) {
+                break;
+            }
+        }
+        pause(300);
+    }
+    EXPECT_GT(expectedNearShown.lit, 5000) << "the fern, not an empty picture";
+    EXPECT_GE(shownNearExpected.share(), 0.99);
+    EXPECT_GE(expectedNearShown.share(), 0.99);
+    if (HasFailure()) {
+        shown.save(folder_.filePath(QStringLiteral("explorer.png")));
+        folder_.setAutoRemove(false);
+        ADD_FAILURE() << "the explorer's area " << area.width() << "x" << area.height() << " at "
+                      << area.x() << "," << area.y() << "; see " << folder_.path().toStdString();
+    }
+
+    keys(explorer, {QStringLiteral("Escape")});
+    waitUntilGone(explorer, QStringLiteral("^拡大表示$"));
+    EXPECT_TRUE(visibleWindows(QStringLiteral("^Tamrek 描画キャンバス$")).contains(canvas));
     closeWithEscape(main, canvas);
 }
 
