@@ -139,9 +139,18 @@ DrawCanvas::DrawCanvas(const canvas::RunParameters& parameters, QWidget* parent)
     connect(ui_->copyButton, &QPushButton::clicked, this, &DrawCanvas::copyToClipboard);
     connect(ui_->printButton, &QPushButton::clicked, this, &DrawCanvas::printDrawing);
     connect(colorPanelButton_, &QPushButton::clicked, this, &DrawCanvas::openColorPanel);
+    nameControlsForScreenReaders();
 }
 
 DrawCanvas::~DrawCanvas() = default;
+
+// The slider's labels stand apart from it, and the bar and the drawing have none.
+void DrawCanvas::nameControlsForScreenReaders() {
+    speedSlider_->setAccessibleName(messages::tr(messages::SpeedSliderName));
+    speedSlider_->setAccessibleDescription(messages::tr(messages::SpeedSliderDescription));
+    progressBar_->setAccessibleName(messages::tr(messages::ProgressBarName));
+    ui_->drawingFrame->setAccessibleName(messages::tr(messages::DrawingAreaName));
+}
 
 void DrawCanvas::paintEvent(QPaintEvent* event) {
     // Only what needs painting: a repaint during a pass asks for the drawing block alone.

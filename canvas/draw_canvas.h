@@ -48,6 +48,8 @@ class DrawCanvas : public QDialog {
   private:
     class RedrawEvents;
 
+    // Accessible names and descriptions where the template gives a control none.
+    void nameControlsForScreenReaders();
     void drawPoints();
     // The delay of one sleep in milliseconds, from the slider's position: 0 at the top.
     int delayFromSlider() const;

@@ -3,6 +3,7 @@
 #include "model/number_text.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
+#include "resources/messages.h"
 #include "surfaces/pixel_color.h"
 #include "ui_color_panel.h"
 
@@ -54,6 +55,7 @@ ColorPanel::ColorPanel(model::TransformationSet& set, QWidget* parent)
         }
     }
     makeSwatchesFocusable();
+    nameControlsForScreenReaders();
 
     if (set_.coloringMethod >= 0 && set_.coloringMethod < MethodCount) {
         if (QAbstractButton* radio =
@@ -102,6 +104,24 @@ void ColorPanel::makeSwatchesFocusable() {
     if (previous != nullptr) {
         setTabOrder(previous, ui_->historyLengthEdit);
     }
+}
+
+void ColorPanel::nameControlsForScreenReaders() {
+    for (int i = 0; i < SwatchCount; ++i) {
+        QWidget* frame = swatchFrames_[i];
+        if (frame == nullptr) {
+            continue;
+        }
+        // The stages after the two first swatches end at 10%, 20%, ... of the points.
+        frame->setAccessibleName(i == 0   ? messages::tr(messages::BackgroundSwatchName)
+                                 : i == 1 ? messages::tr(messages::SingleColorSwatchName)
+                                          : messages::tr(messages::StageSwatchNameFormat)
+                                                .arg(100 * (i - 1) / model::StageCount));
+        frame->setAccessibleDescription(messages::tr(messages::PanelSwatchDescription));
+    }
+    ui_->historyLengthEdit->setAccessibleName(messages::tr(messages::HistoryLengthName));
+    ui_->priorityEdit->setAccessibleName(messages::tr(messages::PriorityName));
+    ui_->priorityEdit->setAccessibleDescription(ui_->priorityHintLabel->text());
 }
 
 int ColorPanel::swatchOfFrame(const QObject* frame) const {

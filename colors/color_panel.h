@@ -44,6 +44,9 @@ class ColorPanel : public QDialog {
     int swatchAt(int x, int y) const;
     // The swatches take the keyboard focus after the method radios, in the template's order.
     void makeSwatchesFocusable();
+    // Accessible names and descriptions where the template gives a control none: the swatches
+    // and the fields, whose labels stand apart from them.
+    void nameControlsForScreenReaders();
     int swatchOfFrame(const QObject* frame) const;
     // The dotted mark around a swatch with the focus, in client pixels.
     QRect focusMarkRect(int swatch) const;

@@ -126,8 +126,41 @@ void FormulaEditor::initializeWindow() {
             this, SurfaceView::Outline::BlackLine);
     }
 
+    nameControlsForScreenReaders();
     resetEditor();
     ui_->enabledCheck->setFocus();
+}
+
+// The fields' labels stand apart from them, and the pictures have none.
+void FormulaEditor::nameControlsForScreenReaders() {
+    const std::pair<QLineEdit*, const char*> fieldNames[] = {
+        {ui_->coefficientA, messages::CoefficientAName},
+        {ui_->coefficientB, messages::CoefficientBName},
+        {ui_->coefficientE, messages::CoefficientEName},
+        {ui_->coefficientC, messages::CoefficientCName},
+        {ui_->coefficientD, messages::CoefficientDName},
+        {ui_->coefficientF, messages::CoefficientFName},
+        {ui_->startXEdit, messages::StartXName},
+        {ui_->startYEdit, messages::StartYName},
+        {ui_->firstPointEdit, messages::FirstPointName},
+        {ui_->lastPointEdit, messages::LastPointName}};
+    for (const auto& [edit, name] : fieldNames) {
+        edit->setAccessibleName(messages::tr(name));
+    }
+    for (QLineEdit* edit : {ui_->coefficientA, ui_->coefficientB, ui_->coefficientE}) {
+        edit->setAccessibleDescription(QString::fromUtf8(messages::XPrimeFormula));
+    }
+    for (QLineEdit* edit : {ui_->coefficientC, ui_->coefficientD, ui_->coefficientF}) {
+        edit->setAccessibleDescription(QString::fromUtf8(messages::YPrimeFormula));
+    }
+    previewView_->setObjectName(QStringLiteral("previewView"));
+    previewView_->setAccessibleName(messages::tr(messages::PreviewName));
+    previewView_->setAccessibleDescription(messages::tr(messages::PreviewDescription));
+    if (swatchView_ != nullptr) {
+        swatchView_->setObjectName(QStringLiteral("swatchView"));
+        swatchView_->setAccessibleName(messages::tr(messages::MapSwatchName));
+        swatchView_->setAccessibleDescription(messages::tr(messages::MapSwatchDescription));
+    }
 }
 
 // The window's context menu and its keys, in one place.

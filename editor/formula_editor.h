@@ -80,6 +80,8 @@ class FormulaEditor : public QDialog, private EditorHost {
     };
 
     void initializeWindow();
+    // Accessible names and descriptions where the template gives a control none.
+    void nameControlsForScreenReaders();
     void createActions();
     void updateUndoActions();
     // Map index current and shown with its radio checked.

@@ -394,6 +394,46 @@ inline constexpr const char* OpenChooserTitle = QT_TRANSLATE_NOOP("messages", "�
 inline constexpr const char* SaveChooserTitle = QT_TRANSLATE_NOOP("messages", "名前を付けて保存");
 inline constexpr const char* ColorChooserTitle = QT_TRANSLATE_NOOP("messages", "色の設定");
 
+// What a screen reader says for the controls whose template gives them no name: the number
+// fields (their labels stand apart from them), the pictures, the canvas's slider and progress
+// bar, and the colour panel's swatches (%1 of a stage's: its percentage); with a description
+// where the name alone does not tell how to use the control.
+inline constexpr const char* CoefficientAName = QT_TRANSLATE_NOOP("messages", "X′ の X の係数 a");
+inline constexpr const char* CoefficientBName = QT_TRANSLATE_NOOP("messages", "X′ の Y の係数 b");
+inline constexpr const char* CoefficientEName = QT_TRANSLATE_NOOP("messages", "X′ の定数項 e");
+inline constexpr const char* CoefficientCName = QT_TRANSLATE_NOOP("messages", "Y′ の X の係数 c");
+inline constexpr const char* CoefficientDName = QT_TRANSLATE_NOOP("messages", "Y′ の Y の係数 d");
+inline constexpr const char* CoefficientFName = QT_TRANSLATE_NOOP("messages", "Y′ の定数項 f");
+// The same in every language.
+inline constexpr const char* XPrimeFormula = "X′ = a X + b Y + e";
+inline constexpr const char* YPrimeFormula = "Y′ = c X + d Y + f";
+inline constexpr const char* StartXName = QT_TRANSLATE_NOOP("messages", "開始点：X座標");
+inline constexpr const char* StartYName = QT_TRANSLATE_NOOP("messages", "開始点：Y座標");
+inline constexpr const char* FirstPointName = QT_TRANSLATE_NOOP("messages", "描画点数：開始");
+inline constexpr const char* LastPointName = QT_TRANSLATE_NOOP("messages", "描画点数：終了");
+inline constexpr const char* PreviewName = QT_TRANSLATE_NOOP("messages", "プレビュー");
+inline constexpr const char* PreviewDescription = QT_TRANSLATE_NOOP(
+    "messages",
+    "単位正方形と、有効な変換式による像。ハンドルをドラッグすると選んでいる変換式が変わります。");
+inline constexpr const char* MapSwatchName = QT_TRANSLATE_NOOP("messages", "変換式の色");
+inline constexpr const char* MapSwatchDescription =
+    QT_TRANSLATE_NOOP("messages", "クリックすると色を選べます。");
+inline constexpr const char* DrawingAreaName = QT_TRANSLATE_NOOP("messages", "描画領域");
+inline constexpr const char* SpeedSliderName = QT_TRANSLATE_NOOP("messages", "描画の速さ");
+inline constexpr const char* SpeedSliderDescription =
+    QT_TRANSLATE_NOOP("messages", "値が小さいほど速く描画します。");
+inline constexpr const char* ProgressBarName = QT_TRANSLATE_NOOP("messages", "描画の進み具合");
+inline constexpr const char* BackgroundSwatchName = QT_TRANSLATE_NOOP("messages", "背景の色");
+inline constexpr const char* SingleColorSwatchName =
+    QT_TRANSLATE_NOOP("messages", "単色で描画する色");
+inline constexpr const char* StageSwatchNameFormat =
+    QT_TRANSLATE_NOOP("messages", "描画点 %1% までの段階の色");
+inline constexpr const char* PanelSwatchDescription =
+    QT_TRANSLATE_NOOP("messages", "クリックするか Space キーを押すと色を選べます。");
+inline constexpr const char* HistoryLengthName =
+    QT_TRANSLATE_NOOP("messages", "使用履歴の回数（８回以内）");
+inline constexpr const char* PriorityName = QT_TRANSLATE_NOOP("messages", "優先する変換式の番号");
+
 // What both programs print for --version, after the line with their name and version.
 inline constexpr const char* VersionNotice =
     "Copyright (C) Tamrek developers\n"

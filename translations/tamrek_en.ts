@@ -783,5 +783,101 @@ Load them?</translation>
         <source>中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。</source>
         <translation>Enter numbers for the center and the zoom (the zoom above 0).</translation>
     </message>
+    <message>
+        <source>X′ の X の係数 a</source>
+        <translation>X′: coefficient a of X</translation>
+    </message>
+    <message>
+        <source>X′ の Y の係数 b</source>
+        <translation>X′: coefficient b of Y</translation>
+    </message>
+    <message>
+        <source>X′ の定数項 e</source>
+        <translation>X′: constant term e</translation>
+    </message>
+    <message>
+        <source>Y′ の X の係数 c</source>
+        <translation>Y′: coefficient c of X</translation>
+    </message>
+    <message>
+        <source>Y′ の Y の係数 d</source>
+        <translation>Y′: coefficient d of Y</translation>
+    </message>
+    <message>
+        <source>Y′ の定数項 f</source>
+        <translation>Y′: constant term f</translation>
+    </message>
+    <message>
+        <source>開始点：X座標</source>
+        <translation>Start point: X</translation>
+    </message>
+    <message>
+        <source>開始点：Y座標</source>
+        <translation>Start point: Y</translation>
+    </message>
+    <message>
+        <source>描画点数：開始</source>
+        <translation>Points: First</translation>
+    </message>
+    <message>
+        <source>描画点数：終了</source>
+        <translation>Points: Last</translation>
+    </message>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>単位正方形と、有効な変換式による像。ハンドルをドラッグすると選んでいる変換式が変わります。</source>
+        <translation>The unit square and its images under the enabled maps. Drag a handle to change the current map.</translation>
+    </message>
+    <message>
+        <source>変換式の色</source>
+        <translation>Map color</translation>
+    </message>
+    <message>
+        <source>クリックすると色を選べます。</source>
+        <translation>Click to choose the color.</translation>
+    </message>
+    <message>
+        <source>描画領域</source>
+        <translation>Drawing area</translation>
+    </message>
+    <message>
+        <source>描画の速さ</source>
+        <translation>Drawing speed</translation>
+    </message>
+    <message>
+        <source>値が小さいほど速く描画します。</source>
+        <translation>The lower the value, the faster the drawing.</translation>
+    </message>
+    <message>
+        <source>描画の進み具合</source>
+        <translation>Drawing progress</translation>
+    </message>
+    <message>
+        <source>背景の色</source>
+        <translation>Backdrop color</translation>
+    </message>
+    <message>
+        <source>単色で描画する色</source>
+        <translation>Single drawing color</translation>
+    </message>
+    <message>
+        <source>描画点 %1% までの段階の色</source>
+        <translation>Color of the points up to %1%</translation>
+    </message>
+    <message>
+        <source>クリックするか Space キーを押すと色を選べます。</source>
+        <translation>Click or press Space to choose the color.</translation>
+    </message>
+    <message>
+        <source>使用履歴の回数（８回以内）</source>
+        <translation>Steps of history (8 at most)</translation>
+    </message>
+    <message>
+        <source>優先する変換式の番号</source>
+        <translation>Maps by priority</translation>
+    </message>
 </context>
 </TS>

@@ -2,10 +2,10 @@
 // the control the template gives it.
 #include "app/about_box.h"
 #include "canvas/draw_canvas.h"
-#include "canvas/run_parameters.h"
 #include "colors/color_panel.h"
 #include "editor/formula_editor.h"
 #include "model/transformation_set.h"
+#include "support/color_canvas_parameters.h"
 #include "support/japanese_text.h"
 #include "translations/language.h"
 
@@ -106,11 +106,7 @@ TEST_F(EnglishWindow, MainWindow) {
 
 TEST_F(EnglishWindow, Canvas) {
     model::TransformationSet set;
-    canvas::RunParameters parameters;
-    parameters.transformationSet = &set;
-    parameters.colorFeatures = 1;
-    parameters.bounds = {0, 0, 1, 1};
-    canvas::DrawCanvas canvas(parameters);
+    canvas::DrawCanvas canvas(test::colorCanvasParameters(set));
     EXPECT_EQ(canvas.windowTitle(), "Tamrek Canvas");
     expectEnglishThatFits(canvas);
 }
