@@ -71,18 +71,6 @@ std::vector<NamedSet> benchSets() {
     return sets;
 }
 
-// The point of the attractor the zooms close in on: the run's 1000th point.
-model::Point attractorPoint(const model::TransformationSet& given) {
-    model::TransformationSet set = given;
-    model::RandomSource random;
-    random.seed(1);
-    model::Point p{0.0, 0.0};
-    for (int i = 0; i < 1000; ++i) {
-        p = model::step(set, random, p).point;
-    }
-    return p;
-}
-
 double chaosGameMs(model::TransformationSet& set, const model::Bounds& bounds) {
     picture::CanvasPicture canvas(picture::CanvasPicture::drawingRectOfSize(Width, Height), bounds,
                                   set.backgroundColor);
@@ -107,7 +95,7 @@ int run(const QString& pngFolder) {
         const model::Bounds bounds = model::computeBounds(named.set, 1, 50000, 0, 0.0, 0.0);
         const double budget = chaosGameMs(named.set, bounds);
         const picture::AttractorTree tree(named.set);
-        const model::Point centre = attractorPoint(named.set);
+        const model::Point centre = picture::attractorPoint(named.set);
         std::printf("%-20s %10.1f", named.name.c_str(), budget);
         std::int64_t plotted = 0;
         for (const double zoom : Zooms) {
@@ -119,6 +107,7 @@ int run(const QString& pngFolder) {
             }
             double best = 1e30;
             bool cutShort = false;
+            bool coarse = false;
             QImage image;
             for (int r = 0; r < Repeats; ++r) {
                 image = picture::frameImage(frame, named.set.backgroundColor);
@@ -137,6 +126,7 @@ int run(const QString& pngFolder) {
                 cancel.store(true);
                 watchdog.join();
                 cutShort = cutShort || stats.cancelled;
+                coarse = coarse || stats.coarse;
                 plotted = stats.plotted;
                 if (std::getenv("TAMREK_EXPLORER_STATS") != nullptr && r == 0) {
                     std::fprintf(stderr, "%s %g: nodes %lld plotted %lld measure %g\n",
@@ -146,7 +136,7 @@ int run(const QString& pngFolder) {
                 best = std::min(best, ms);
             }
             worstRatio = std::max(worstRatio, best / budget);
-            std::printf(cutShort ? " %10.0f+" : " %11.1f", best);
+            std::printf(cutShort ? " %10.0f+" : coarse ? " %10.1f~" : " %11.1f", best);
             if (!pngFolder.isEmpty()) {
                 image.save(QStringLiteral("%1/%2_%3.png")
                                .arg(pngFolder, QString::fromStdString(named.name))
@@ -155,7 +145,9 @@ int run(const QString& pngFolder) {
         }
         std::printf("   %lld\n", static_cast<long long>(plotted));
     }
-    std::printf("worst frame / chaos20M: %.2f (budget 1.00)\n", worstRatio);
+    std::printf("worst frame / chaos20M: %.2f (budget 1.00); + cut off, ~ work budget spent: its "
+                "last pieces drawn whole\n",
+                worstRatio);
     return 0;
 }
 

@@ -361,6 +361,7 @@ struct FrameState {
     double massCut = 0.0;
     LitPyramid lit;
     std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> work{0}; // pieces and pixels looked at, all threads
 };
 
 class TreeWalk {
@@ -390,6 +391,12 @@ class TreeWalk {
   private:
     bool stopped() {
         if ((++stats.nodes & 0xFFF) == 0) {
+            const std::int64_t spent =
+                frame_.work.fetch_add(work_ + 0x1000, std::memory_order_relaxed) + work_ + 0x1000;
+            work_ = 0;
+            if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
+                stats.coarse = true;
+            }
             if (frame_.cancel != nullptr && frame_.cancel->load(std::memory_order_relaxed)) {
                 frame_.stop.store(true, std::memory_order_relaxed);
             }
@@ -424,16 +431,16 @@ class TreeWalk {
     }
 
     // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
-    // pieces have none) lies along its major axis: when every pixel that axis crosses is lit, all
-    // it could add lies within one pixel of what is lit, and it is dropped.
-    bool thinAndCoveredByLit(const Piece& c) const {
+    // pieces have none) lies along its major axis. Calls `pixel(px, py)` for the pixels of the
+    // frame that axis crosses, in order, while it returns true; false when the piece is not thin.
+    template <class PixelVisit> bool alongThinAxis(const Piece& c, PixelVisit pixel) {
         const double p = c.m00 * c.m00 + c.m01 * c.m01;
         const double s = c.m10 * c.m10 + c.m11 * c.m11;
         const double q = c.m00 * c.m10 + c.m01 * c.m11;
         const double det = c.m00 * c.m11 - c.m01 * c.m10;
-        const double half = 0.5 * (p + s);
-        const double major2 = half + std::sqrt(std::max(0.25 * (p - s) * (p - s) + q * q, 0.0));
-        if (!(major2 > 0.0)) {
+        const double major2 =
+            0.5 * (p + s) + std::sqrt(std::max(0.25 * (p - s) * (p - s) + q * q, 0.0));
+        if (!(major2 > 0.0) || !std::isfinite(major2)) {
             return false;
         }
         const double major = std::sqrt(major2) * radius_;
@@ -454,17 +461,14 @@ class TreeWalk {
         }
         ux *= major / n;
         uy *= -major / n;
-        double x0 = halfW_ + c.x - ux;
-        double y0 = halfH_ - c.y - uy;
-        double x1 = halfW_ + c.x + ux;
-        double y1 = halfH_ - c.y + uy;
+        const double x0 = halfW_ + c.x - ux;
+        const double y0 = halfH_ - c.y - uy;
+        const double dx = 2.0 * ux;
+        const double dy = 2.0 * uy;
         // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
         // has no pixel.
         double t0 = 0.0;
         double t1 = 1.0;
-        const double dx = x1 - x0;
-        const double dy = y1 - y0;
-        const double lo = -minor;
         auto clip = [&](double num, double den) { // keeps num + t * den >= 0
             if (den == 0.0) {
                 return num >= 0.0;
@@ -477,8 +481,8 @@ class TreeWalk {
             }
             return t0 <= t1;
         };
-        if (!clip(x0 - lo, dx) || !clip(width_ - lo - x0, -dx) || !clip(y0 - lo, dy) ||
-            !clip(height_ - lo - y0, -dy)) {
+        if (!clip(x0 + minor, dx) || !clip(width_ + minor - x0, -dx) || !clip(y0 + minor, dy) ||
+            !clip(height_ + minor - y0, -dy)) {
             return true;
         }
         const double ax = std::clamp(x0 + t0 * dx, 0.0, width_ - 0.5);
@@ -499,11 +503,9 @@ class TreeWalk {
         const double deltaY = sy != 0.0 ? std::abs(1.0 / sy) : inf;
         double nextX = sx > 0.0 ? (px + 1 - ax) * deltaX : sx < 0.0 ? (ax - px) * deltaX : inf;
         double nextY = sy > 0.0 ? (py + 1 - ay) * deltaY : sy < 0.0 ? (ay - py) * deltaY : inf;
-        for (int guard = std::abs(endX - px) + std::abs(endY - py) + 1; guard > 0; --guard) {
-            if (!frame_.lit.isLit(px, py)) {
-                return false;
-            }
-            if (px == endX && py == endY) {
+        for (int left = std::abs(endX - px) + std::abs(endY - py) + 1; left > 0; --left) {
+            ++work_;
+            if (!pixel(px, py) || (px == endX && py == endY)) {
                 break;
             }
             if (nextX < nextY) {
@@ -520,6 +522,45 @@ class TreeWalk {
         return true;
     }
 
+    // When every pixel a thin piece's axis crosses is lit, all it could add lies within one pixel
+    // of what is lit: it is dropped.
+    bool thinAndCoveredByLit(const Piece& c, const PieceBox& box) {
+        // The minor half axis is at least |det| R^2 over the major one, at most the box's diagonal.
+        const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
+        if (area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
+            return false;
+        }
+        bool covered = true;
+        return alongThinAxis(c,
+                             [&](int px, int py) {
+                                 covered = frame_.lit.isLit(px, py);
+                                 return covered;
+                             }) &&
+               covered;
+    }
+
+    void lightPixel(int px, int py, QRgb colour) {
+        if (frame_.lit.light(px, py)) {
+            frame_.bits[static_cast<std::ptrdiff_t>(py) * frame_.stride + px] = colour;
+            ++stats.plotted;
+        }
+    }
+
+    // Past the frame's budget a piece is drawn whole: a thin one as its axis, another as the
+    // pixel of its centre.
+    void plotCoarse(const Piece& p, int depth, int first, unsigned mask) {
+        if (depth <= history_) {
+            mask |= 1u << tree_.likeliestMap();
+        }
+        const QRgb colour = tree_.pieceColor(first, mask);
+        if (!alongThinAxis(p, [&](int px, int py) {
+                lightPixel(px, py, colour);
+                return true;
+            })) {
+            plot(p, depth, first, mask);
+        }
+    }
+
     void plot(const Piece& p, int depth, int first, unsigned mask) {
         int px = 0;
         int py = 0;
@@ -530,11 +571,7 @@ class TreeWalk {
         if (depth <= history_) {
             mask |= 1u << tree_.likeliestMap();
         }
-        if (frame_.lit.light(px, py)) {
-            frame_.bits[static_cast<std::ptrdiff_t>(py) * frame_.stride + px] =
-                tree_.pieceColor(first, mask);
-            ++stats.plotted;
-        }
+        lightPixel(px, py, tree_.pieceColor(first, mask));
     }
 
     void visit(const Piece& p, int depth, int first, unsigned mask) {
@@ -551,12 +588,16 @@ class TreeWalk {
             const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
             const int childDepth = depth + 1;
             const double r = std::max(box.hx, box.hy);
+            if (stats.coarse) {
+                plotCoarse(c, childDepth, childFirst, childMask);
+                continue;
+            }
             if ((c.mass < frame_.massCut && r < limits_.cutRadius) ||
                 (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius)) {
                 plot(c, childDepth, childFirst, childMask);
                 continue;
             }
-            if (coveredByLit(c, box) || thinAndCoveredByLit(c)) {
+            if (coveredByLit(c, box) || thinAndCoveredByLit(c, box)) {
                 continue;
             }
             if (r < limits_.sharedPixelRadius) {
@@ -593,12 +634,14 @@ class TreeWalk {
     int splitDepth_ = 0;
     std::vector<PendingPiece>* pending_ = nullptr;
     std::vector<std::uint16_t> stamps_;
+    std::int64_t work_ = 0; // pixels looked at along thin axes since the last count
 };
 
 void addStats(TreeStats& total, const TreeStats& part) {
     total.nodes += part.nodes;
     total.plotted += part.plotted;
     total.cancelled = total.cancelled || part.cancelled;
+    total.coarse = total.coarse || part.coarse;
 }
 
 // The frame on `threads` threads: the first levels of words on this one, until there are
@@ -659,6 +702,18 @@ ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height) {
     const ViewMapping view = computeViewMapping({0, 0, width, height}, bounds);
     return {0.5 * (bounds.minX + bounds.maxX), 0.5 * (bounds.minY + bounds.maxY), view.scale, width,
             height};
+}
+
+model::Point attractorPoint(const model::TransformationSet& given) {
+    model::TransformationSet set = given;
+    model::buildSelectionTable(set);
+    model::RandomSource random;
+    random.seed(1);
+    model::Point p{0.0, 0.0};
+    for (int i = 0; i < 1000; ++i) {
+        p = model::step(set, random, p).point;
+    }
+    return p;
 }
 
 QImage frameImage(const ExplorerFrame& frame, model::Color background) {

@@ -90,11 +90,16 @@ struct TreeLimits {
     // pixels' worth of pieces, as a chaos game of so many points per pixel would, but
     // confined to the view. 0: no cut.
     double piecesPerPixel = 4.0;
-    // The cut takes only pieces under this many pixels: a larger one would leave a gap.
-    double cutRadius = 16.0;
+    // The cut takes only pieces under this many pixels: a larger one would leave a gap, and
+    // under heavy overlap the pixels its centre leaves unlit cost more pieces than it saves.
+    double cutRadius = 4.0;
     // A piece under this many pixels whose centre falls on a pixel that a piece of the same
     // depth already took is dropped. 0: never.
     double sharedPixelRadius = 0.0;
+    // What a frame may spend, in pieces looked at and pixels checked along thin pieces: past
+    // it every piece that meets the view is drawn at once, coarser (a thin one as its axis), so
+    // that no frame takes unbounded time. 0: no end.
+    std::int64_t workBudget = 60000000;
     // Threads that share the frame's words. 0: one a core, at most 16.
     int threads = 0;
 };
@@ -104,6 +109,7 @@ struct TreeStats {
     std::int64_t plotted = 0; // pieces plotted as a pixel
     double viewMeasure = 0.0; // the invariant measure inside the view (at most)
     bool cancelled = false;
+    bool coarse = false; // the work budget ran out: the last pieces were drawn whole
 };
 
 // Draws the frame's view of the attractor on `image` (Format_RGB32 of the frame's size, filled
@@ -128,6 +134,9 @@ std::vector<std::array<double, 2>> startShapeOutline(StartShape shape);
 // of eight maps costs no more than the attractor.
 QImage drawCopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
                     const std::atomic<bool>* cancel = nullptr);
+
+// A point of the attractor to zoom in on: the run's 1000th point (seed 1, from the origin).
+model::Point attractorPoint(const model::TransformationSet& set);
 
 // A new image of the frame's size in the background colour.
 QImage frameImage(const ExplorerFrame& frame, model::Color background);

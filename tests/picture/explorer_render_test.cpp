@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace tamrek::picture {
 namespace {
@@ -110,6 +112,120 @@ TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
     EXPECT_GT(gameLit, 5000);
     EXPECT_EQ(treeMissed, 0);
     EXPECT_LT(treeOnly, treeLit / 100);
+}
+
+TransformationSet fromMaps(std::initializer_list<model::Coefficients> maps) {
+    TransformationSet set;
+    int i = 0;
+    for (const model::Coefficients& k : maps) {
+        model::enableTransformation(set.transformations[static_cast<std::size_t>(i)], k,
+                                    static_cast<model::Color>(0x305070 + 0x402000 * i));
+        ++i;
+    }
+    model::buildSelectionTable(set);
+    return set;
+}
+
+// Points of the attractor inside a deep view, which the chaos game itself would take far too
+// long to reach: its run's points under the words whose pieces are about the view's size and
+// whose bound meets it.
+QImage chaosGameInView(const TransformationSet& set, const ExplorerFrame& frame) {
+    const AttractorTree tree(set);
+    struct Word {
+        double a, b, c, d, e, f;
+    };
+    const double viewRadius = std::hypot(frame.width, frame.height) / frame.scale;
+    std::vector<Word> words;
+    std::vector<Word> open{{1, 0, 0, 1, 0, 0}};
+    while (!open.empty() && words.size() < 400) {
+        const Word w = open.back();
+        open.pop_back();
+        for (const AttractorTree::Map& m : tree.maps()) {
+            const model::Transformation& t = set.transformations[static_cast<std::size_t>(m.index)];
+            const Word c{w.a * t.a + w.b * t.c,       w.a * t.b + w.b * t.d,
+                         w.c * t.a + w.d * t.c,       w.c * t.b + w.d * t.d,
+                         w.a * t.e + w.b * t.f + w.e, w.c * t.e + w.d * t.f + w.f};
+            const double r =
+                std::sqrt(c.a * c.a + c.b * c.b + c.c * c.c + c.d * c.d) * tree.discRadius();
+            const double x = c.a * tree.discX() + c.b * tree.discY() + c.e - frame.centreX;
+            const double y = c.c * tree.discX() + c.d * tree.discY() + c.f - frame.centreY;
+            if (std::abs(x) > 0.5 * frame.width / frame.scale + r ||
+                std::abs(y) > 0.5 * frame.height / frame.scale + r) {
+                continue;
+            }
+            (r < viewRadius ? words : open).push_back(c);
+        }
+    }
+    QImage image = frameImage(frame, set.backgroundColor);
+    TransformationSet run = set;
+    model::RandomSource random;
+    random.seed(1);
+    model::Point p{0.0, 0.0};
+    for (int i = 0; i < 400000; ++i) {
+        p = model::step(run, random, p).point;
+        if (i < 100 || words.empty()) {
+            continue;
+        }
+        const Word& w = words[static_cast<std::size_t>(i) % words.size()];
+        const double dx =
+            0.5 * frame.width + (w.a * p.x + w.b * p.y + w.e - frame.centreX) * frame.scale;
+        const double dy =
+            0.5 * frame.height - (w.c * p.x + w.d * p.y + w.f - frame.centreY) * frame.scale;
+        if (dx >= 0.0 && dx < frame.width && dy >= 0.0 && dy < frame.height) {
+            image.setPixel(static_cast<int>(dx), static_cast<int>(dy), 0xFFFFFFFFu);
+        }
+    }
+    return image;
+}
+
+// Deep views where a mend could thin the picture out: heavy overlap (four maps of ratio 0.6 at
+// the unit square's corners: their attractor is the whole square, and pieces outnumber the
+// pixels), and the fern, whose stem map is degenerate. Every pixel where the chaos game's points
+// fall is lit within one pixel.
+TEST(ExplorerRender, DeepViewsKeepEveryPixelTheAttractorMeets) {
+    const TransformationSet overlap = fromMaps({{0.6, 0, 0, 0.6, 0, 0},
+                                                {0.6, 0, 0, 0.6, 0.4, 0},
+                                                {0.6, 0, 0, 0.6, 0, 0.4},
+                                                {0.6, 0, 0, 0.6, 0.4, 0.4}});
+    const TransformationSet fern = fromMaps({{0, 0, 0, 0.16, 0, 0},
+                                             {0.85, 0.04, -0.04, 0.85, 0, 1.6},
+                                             {0.2, -0.26, 0.23, 0.22, 0, 1.6},
+                                             {-0.15, 0.28, 0.26, 0.24, 0, 0.44}});
+    const struct {
+        const char* name;
+        const TransformationSet& set;
+        model::Bounds bounds;
+        double zoom;
+    } cases[] = {{"overlap", overlap, UnitBox, 1e6},
+                 {"overlap", overlap, UnitBox, 1e12},
+                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e3},
+                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e6}};
+    for (const auto& c : cases) {
+        ExplorerFrame frame = fittedFrame(c.bounds, 240, 180);
+        const model::Point centre = attractorPoint(c.set);
+        frame.centreX = centre.x;
+        frame.centreY = centre.y;
+        frame.scale *= c.zoom;
+        const QImage tree = draw(c.set, frame);
+        const QImage game = chaosGameInView(c.set, frame);
+        const QRgb background = surfaces::toPixel(c.set.backgroundColor);
+        int gameLit = 0;
+        int treeMissed = 0;
+        int treeLit = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const bool g = lit(game, x, y, background);
+                gameLit += g;
+                treeLit += lit(tree, x, y, background);
+                treeMissed += g && !litNear(tree, x, y, background);
+            }
+        }
+        EXPECT_GT(gameLit, 100) << c.name << " at " << c.zoom;
+        EXPECT_EQ(treeMissed, 0) << c.name << " at " << c.zoom;
+        if (&c.set == &overlap) {
+            EXPECT_EQ(treeLit, frame.width * frame.height) << "the square, filled, at " << c.zoom;
+        }
+    }
 }
 
 // A map that does not shrink leaves no bounded tree; the chaos game draws the set instead.
