@@ -52,6 +52,107 @@ bool isFinite(const model::Transformation& t) {
            std::isfinite(t.e) && std::isfinite(t.f);
 }
 
+// The most the functional v takes over the attractor less the disc's centre, from above:
+// pieces refined by their bound (the value at a piece's centre is attained, the disc adds at
+// most |M^T v| R) until the bound is within a 1e-12 of the range of what is attained.
+double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& maps,
+                   double radius) {
+    struct Node {
+        double m00, m01, m10, m11, x, y, bound;
+        bool operator<(const Node& o) const { return bound < o.bound; }
+    };
+    auto node = [&](double m00, double m01, double m10, double m11, double x, double y) {
+        const double tx = m00 * vx + m10 * vy;
+        const double ty = m01 * vx + m11 * vy;
+        return Node{m00, m01, m10, m11, x, y, x * vx + y * vy + std::hypot(tx, ty) * radius};
+    };
+    std::vector<Node> heap{node(1, 0, 0, 1, 0, 0)};
+    double attained = 0.0;
+    const double tolerance = 1e-12 * std::hypot(vx, vy) * radius;
+    for (int budget = 20000; budget > 0 && !heap.empty(); --budget) {
+        std::pop_heap(heap.begin(), heap.end());
+        const Node n = heap.back();
+        heap.pop_back();
+        if (n.bound - attained <= tolerance) {
+            return n.bound;
+        }
+        for (const AttractorTree::Map& m : maps) {
+            const Node c =
+                node(n.m00 * m.a + n.m01 * m.c, n.m00 * m.b + n.m01 * m.d,
+                     n.m10 * m.a + n.m11 * m.c, n.m10 * m.b + n.m11 * m.d,
+                     n.x + n.m00 * m.dx + n.m01 * m.dy, n.y + n.m10 * m.dx + n.m11 * m.dy);
+            attained = std::max(attained, c.x * vx + c.y * vy);
+            heap.push_back(c);
+            std::push_heap(heap.begin(), heap.end());
+        }
+    }
+    return heap.empty() ? attained : std::max(attained, heap.front().bound);
+}
+
+// For a map of rank 1: the functional its image depends on, the range of that functional over
+// the attractor and the widest gap that 3 x 2^17 points of the chaos game (from the disc's
+// centre, a point of the attractor) leave in it, ends included.
+void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::Map>& maps,
+                     double radius) {
+    const double row0 = flat.a * flat.a + flat.b * flat.b;
+    const double row1 = flat.c * flat.c + flat.d * flat.d;
+    if (flat.a * flat.d - flat.b * flat.c != 0.0 || !(row0 + row1 > 0.0)) {
+        return;
+    }
+    flat.fx = row0 >= row1 ? flat.a : flat.c;
+    flat.fy = row0 >= row1 ? flat.b : flat.d;
+    flat.high = supportFrom(flat.fx, flat.fy, maps, radius);
+    flat.low = -supportFrom(-flat.fx, -flat.fy, maps, radius);
+    const double range = flat.high - flat.low;
+    if (!(range > 0.0) || !std::isfinite(range)) {
+        flat.flat = std::isfinite(range) && range >= 0.0;
+        return;
+    }
+    constexpr int Buckets = 1 << 16;
+    std::vector<double> least(Buckets, std::numeric_limits<double>::infinity());
+    std::vector<double> most(Buckets, -std::numeric_limits<double>::infinity());
+    // Runs that favour the likely maps less and less, so that the parts of the attractor the
+    // run's own shares seldom reach have points too.
+    for (const double power : {1.0, 0.5, 0.0}) {
+        std::vector<double> cumulative;
+        double total = 0.0;
+        for (const AttractorTree::Map& m : maps) {
+            total += std::pow(m.share, power);
+            cumulative.push_back(total);
+        }
+        std::uint32_t state = 1;
+        double x = 0.0;
+        double y = 0.0;
+        for (int i = 0; i < (1 << 17); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double r = (state >> 8) * (total / 16777216.0);
+            std::size_t k = 0;
+            while (k + 1 < maps.size() && r >= cumulative[k]) {
+                ++k;
+            }
+            const AttractorTree::Map& m = maps[k];
+            const double nx = m.a * x + m.b * y + m.dx;
+            y = m.c * x + m.d * y + m.dy;
+            x = nx;
+            const double v = flat.fx * x + flat.fy * y;
+            const double at = std::clamp((v - flat.low) / range * Buckets, 0.0, Buckets - 1.0);
+            const auto b = static_cast<std::size_t>(at);
+            least[b] = std::min(least[b], v);
+            most[b] = std::max(most[b], v);
+        }
+    }
+    double previous = flat.low;
+    double gap = 0.0;
+    for (std::size_t b = 0; b < least.size(); ++b) {
+        if (most[b] >= least[b]) {
+            gap = std::max(gap, least[b] - previous);
+            previous = most[b];
+        }
+    }
+    flat.gap = std::max(gap, flat.high - previous);
+    flat.flat = true;
+}
+
 } // namespace
 
 AttractorTree::AttractorTree(const model::TransformationSet& set)
@@ -106,6 +207,12 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
             const model::Transformation& t = *enabled[k];
             maps_[k].dx = (t.a * refX_ + t.b * refY_ + t.e) - refX_;
             maps_[k].dy = (t.c * refX_ + t.d * refY_ + t.f) - refY_;
+        }
+    }
+
+    if (bounded_) {
+        for (Map& m : maps_) {
+            describeFlatMap(m, maps_, radius_);
         }
     }
 
@@ -461,10 +568,14 @@ class TreeWalk {
         }
         ux *= major / n;
         uy *= -major / n;
-        const double x0 = halfW_ + c.x - ux;
-        const double y0 = halfH_ - c.y - uy;
-        const double dx = 2.0 * ux;
-        const double dy = 2.0 * uy;
+        alongSegment(halfW_ + c.x - ux, halfH_ - c.y - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+        return true;
+    }
+
+    // Calls `pixel(px, py)` for the pixels of the frame that the segment from device (x0, y0)
+    // to (x0 + dx, y0 + dy) crosses, in order, while it returns true.
+    template <class PixelVisit>
+    void alongSegment(double x0, double y0, double dx, double dy, double minor, PixelVisit pixel) {
         // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
         // has no pixel.
         double t0 = 0.0;
@@ -483,7 +594,7 @@ class TreeWalk {
         };
         if (!clip(x0 + minor, dx) || !clip(width_ + minor - x0, -dx) || !clip(y0 + minor, dy) ||
             !clip(height_ + minor - y0, -dy)) {
-            return true;
+            return;
         }
         const double ax = std::clamp(x0 + t0 * dx, 0.0, width_ - 0.5);
         const double ay = std::clamp(y0 + t0 * dy, 0.0, height_ - 0.5);
@@ -519,6 +630,24 @@ class TreeWalk {
                 break;
             }
         }
+    }
+
+    // A piece whose word ends in a map of rank 1 is, with all its words below, that map's
+    // segment carried by the rest of the word: drawn as the pixels it crosses, when the gaps
+    // its functional may leave would be under half a pixel there. False when they may not be.
+    bool drawFlat(const Piece& c, const AttractorTree::Map& m, QRgb colour) {
+        const double f2 = m.fx * m.fx + m.fy * m.fy;
+        const double ux = (c.m00 * m.fx + c.m01 * m.fy) / f2;
+        const double uy = (c.m10 * m.fx + c.m11 * m.fy) / f2;
+        if (!(std::hypot(ux, uy) * m.gap < 0.5)) {
+            return false;
+        }
+        const double spread = m.high - m.low;
+        alongSegment(halfW_ + c.x + ux * m.low, halfH_ - (c.y + uy * m.low), ux * spread,
+                     -uy * spread, 0.0, [&](int px, int py) {
+                         lightPixel(px, py, colour);
+                         return true;
+                     });
         return true;
     }
 
@@ -588,6 +717,10 @@ class TreeWalk {
             const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
             const int childDepth = depth + 1;
             const double r = std::max(box.hx, box.hy);
+            if (maps_[i].flat && childDepth > history_ &&
+                drawFlat(c, maps_[i], tree_.pieceColor(childFirst, childMask))) {
+                continue;
+            }
             if (stats.coarse) {
                 plotCoarse(c, childDepth, childFirst, childMask);
                 continue;

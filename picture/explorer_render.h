@@ -53,6 +53,13 @@ class AttractorTree {
         double dx, dy;     // w(x0) - x0 for the disc's centre x0
         double share;      // of the run's selection: how often the chaos game picks it
         int index;         // in the set
+        // A map of rank 1 (determinant 0) takes the attractor onto a segment: the values of the
+        // functional (fx, fy), its linear part's longer row, over the attractor less the disc's
+        // centre lie in [low, high], and no gap among them is wider than `gap` (from points of
+        // the attractor, so 0 only where they are an interval). flat: the map is of rank 1.
+        bool flat = false;
+        double fx = 0.0, fy = 0.0;
+        double low = 0.0, high = 0.0, gap = 0.0;
     };
     const std::vector<Map>& maps() const { return maps_; }
     // The colour of a piece whose word starts with maps()[first] and whose history holds the

@@ -199,7 +199,10 @@ TEST(ExplorerRender, DeepViewsKeepEveryPixelTheAttractorMeets) {
     } cases[] = {{"overlap", overlap, UnitBox, 1e6},
                  {"overlap", overlap, UnitBox, 1e12},
                  {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e3},
-                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e6}};
+                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e6},
+                 // Deeper, the stem's copies are drawn as the segments they are.
+                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e9},
+                 {"fern", fern, {-2.2, 0.0, 2.7, 10.0}, 1e12}};
     for (const auto& c : cases) {
         ExplorerFrame frame = fittedFrame(c.bounds, 240, 180);
         const model::Point centre = attractorPoint(c.set);
