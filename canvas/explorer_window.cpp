@@ -171,11 +171,14 @@ QString ExplorerWindow::statusText() const {
         messages::tr(messages::ExplorerStatusFormat)
             .arg(QString::number(zoom_, 'g', 6), number(frame_.centreX), number(frame_.centreY));
     if (steps_) {
-        text += QStringLiteral("　") + messages::tr(messages::ExplorerStepFormat).arg(step_);
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerStepFormat).arg(step_);
     } else if (!tree_->bounded()) {
-        text += QStringLiteral("　") + messages::tr(messages::ExplorerChaosGameNote);
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerChaosGameNote);
     } else if (tree_->stageColoringReplaced()) {
-        text += QStringLiteral("　") + messages::tr(messages::ExplorerStageNote);
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerStageNote);
     }
     return text;
 }

@@ -186,6 +186,8 @@ inline constexpr const char* ExplorerZoomLabel = QT_TRANSLATE_NOOP("messages", "
 inline constexpr const char* ExplorerGoButton = QT_TRANSLATE_NOOP("messages", "移動");
 inline constexpr const char* ExplorerStatusFormat =
     QT_TRANSLATE_NOOP("messages", "倍率 %1　中心 (%2, %3)");
+// What stands between the parts of the explorer's status line.
+inline constexpr const char* ExplorerStatusSeparator = QT_TRANSLATE_NOOP("messages", "　");
 inline constexpr const char* ExplorerDrawing = QT_TRANSLATE_NOOP("messages", "描画中...");
 inline constexpr const char* ExplorerStageNote =
     QT_TRANSLATE_NOOP("messages", "段階ごとの色分けは使えないため、変換式ごとの色で描いています。");

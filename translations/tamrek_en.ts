@@ -760,6 +760,10 @@ Load them?</translation>
         <translation>Zoom %1  Center (%2, %3)</translation>
     </message>
     <message>
+        <source>&#x3000;</source>
+        <translation>  </translation>
+    </message>
+    <message>
         <source>描画中...</source>
         <translation>Drawing...</translation>
     </message>
