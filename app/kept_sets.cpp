@@ -31,7 +31,7 @@ QString keptFileName(const QString& documentName) {
 
 QString keptSetsFolder() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path is to be ignored, as the base directory specification says.
+    // A relative path is to be ignored, as the XDG base-directory rules say.
     if (state.isEmpty() || QDir::isRelativePath(state)) {
         state = QDir::home().filePath(QStringLiteral(".local/state"));
     }
