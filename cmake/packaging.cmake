@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # plugin the program runs on a Wayland desktop only through XWayland, if at all.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n, qt6-wayland")
+# Qt's X11 plugin is only a Recommends of Qt's own packages: without it, or the Wayland one, the
+# program cannot open a window at all.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins | qt6-wayland")
 # The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Tamrek draws the attractor of up to eight affine maps X' = aX + bY + e,
