@@ -1,8 +1,9 @@
 #include "picture/explorer_render.h"
 
+#include "model/point_pass.h"
+
 #include "model/chaos_game.h"
 #include "model/coloring.h"
-#include "model/random_source.h"
 #include "picture/view_mapping.h"
 #include "surfaces/pixel_color.h"
 
@@ -840,13 +841,13 @@ ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height) {
 model::Point attractorPoint(const model::TransformationSet& given) {
     model::TransformationSet set = given;
     model::buildSelectionTable(set);
-    model::RandomSource random;
-    random.seed(1);
-    model::Point p{0.0, 0.0};
-    for (int i = 0; i < 1000; ++i) {
-        p = model::step(set, random, p).point;
-    }
-    return p;
+    // After a thousand steps from the origin a point lies on the attractor to within rounding.
+    struct LastPoint {
+        void plot(int, double x, double y, model::Color) { point = {x, y}; }
+        model::Point point{0.0, 0.0};
+    } last;
+    model::runPrintPass(set, {0.0, 0.0, 1001, 1001}, last);
+    return last.point;
 }
 
 QImage frameImage(const ExplorerFrame& frame, model::Color background) {
@@ -880,30 +881,38 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
     if (set.enabledCount() == 0 || points < 2) {
         return image;
     }
-    auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
-    // The run's points as its pass makes them: seed 1, plot, then step.
-    model::startColoring(set, 1, points);
-    model::RandomSource random;
-    random.seed(1);
-    model::Point p{startX, startY};
-    model::Color colour = model::White;
-    const double halfW = 0.5 * frame.width;
-    const double halfH = 0.5 * frame.height;
-    for (int i = 1; i <= points; ++i) {
-        if ((i & 0xFFFF) == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-            break;
+    // The run's own points, from the model's pass, restricted to the frame.
+    class FramePlotter {
+      public:
+        FramePlotter(QImage& image, const ExplorerFrame& frame, const std::atomic<bool>* cancel)
+            : bits_(reinterpret_cast<QRgb*>(image.bits())),
+              stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), frame_(frame),
+              halfW_(0.5 * frame.width), halfH_(0.5 * frame.height), cancel_(cancel) {}
+
+        void plot(int, double x, double y, model::Color colour) {
+            const double dx = halfW_ + (x - frame_.centreX) * frame_.scale;
+            const double dy = halfH_ - (y - frame_.centreY) * frame_.scale;
+            if (dx >= 0.0 && dx < frame_.width && dy >= 0.0 && dy < frame_.height) {
+                bits_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
+                    surfaces::toPixel(colour);
+            }
         }
-        const double dx = halfW + (p.x - frame.centreX) * frame.scale;
-        const double dy = halfH - (p.y - frame.centreY) * frame.scale;
-        if (dx >= 0.0 && dx < frame.width && dy >= 0.0 && dy < frame.height) {
-            bits[static_cast<std::ptrdiff_t>(dy) * stride + static_cast<std::ptrdiff_t>(dx)] =
-                surfaces::toPixel(colour);
+        std::int64_t nextEvent() const { return next_; }
+        void event(int i, bool) { next_ = static_cast<std::int64_t>(i) + 0x10000; }
+        bool stopped() const {
+            return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
         }
-        const model::StepResult next = model::step(set, random, p);
-        p = next.point;
-        colour = next.color;
-    }
+
+      private:
+        QRgb* bits_;
+        std::ptrdiff_t stride_;
+        const ExplorerFrame& frame_;
+        double halfW_;
+        double halfH_;
+        const std::atomic<bool>* cancel_;
+        std::int64_t next_ = 0;
+    } plotter(image, frame, cancel);
+    model::runDrawingPass(set, {startX, startY, 1, points}, plotter);
     return image;
 }
 
