@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>・背景の色</source>
-        <translation>Backdrop</translation>
+        <translation>Canvas</translation>
     </message>
     <message>
         <source>・彩色方法</source>
@@ -56,63 +56,63 @@
     </message>
     <message>
         <source>～10%：</source>
-        <translation>to 10%:</translation>
+        <translation>≤ 10%:</translation>
     </message>
     <message>
         <source>～20%：</source>
-        <translation>to 20%:</translation>
+        <translation>≤ 20%:</translation>
     </message>
     <message>
         <source>～30%：</source>
-        <translation>to 30%:</translation>
+        <translation>≤ 30%:</translation>
     </message>
     <message>
         <source>～40%：</source>
-        <translation>to 40%:</translation>
+        <translation>≤ 40%:</translation>
     </message>
     <message>
         <source>～50%：</source>
-        <translation>to 50%:</translation>
+        <translation>≤ 50%:</translation>
     </message>
     <message>
         <source>～60%：</source>
-        <translation>to 60%:</translation>
+        <translation>≤ 60%:</translation>
     </message>
     <message>
         <source>～70%：</source>
-        <translation>to 70%:</translation>
+        <translation>≤ 70%:</translation>
     </message>
     <message>
         <source>～80%：</source>
-        <translation>to 80%:</translation>
+        <translation>≤ 80%:</translation>
     </message>
     <message>
         <source>～90%：</source>
-        <translation>to 90%:</translation>
+        <translation>≤ 90%:</translation>
     </message>
     <message>
         <source>～100%：</source>
-        <translation>to 100%:</translation>
+        <translation>≤ 100%:</translation>
     </message>
     <message>
         <source>最近の</source>
-        <translation>In last</translation>
+        <translation>In the</translation>
     </message>
     <message>
         <source>回（８回以内）の変換において、</source>
-        <translation>steps (8 at most),</translation>
+        <translation>last steps (at most 8), if one of</translation>
     </message>
     <message>
         <source>変換式</source>
-        <translation>if map</translation>
+        <translation>maps</translation>
     </message>
     <message>
         <source>が使用されていれば、その変換式の色を塗る。</source>
-        <translation>was used, paint in its color.</translation>
+        <translation>was used, use its color.</translation>
     </message>
     <message>
         <source>（優先度の高いものから順に、空白で区切って式の番号を記入（５個まで））</source>
-        <translation>(map numbers, highest priority first, separated by spaces; up to 5)</translation>
+        <translation>(map numbers, highest priority first, separated by spaces; at most 5)</translation>
     </message>
 </context>
 <context>
@@ -123,7 +123,7 @@
     </message>
     <message>
         <source>彩色指定</source>
-        <translation>Colors</translation>
+        <translation>Colors...</translation>
     </message>
     <message>
         <source>大</source>
@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>（再）描画</source>
-        <translation>(Re)draw</translation>
+        <translation>Draw</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -170,7 +170,7 @@
     </message>
     <message>
         <source>有効（使用する）</source>
-        <translation>Enabled (use)</translation>
+        <translation>Use this map</translation>
     </message>
     <message>
         <source>単位枠表示</source>
@@ -194,47 +194,47 @@
     </message>
     <message>
         <source>終了</source>
-        <translation>Exit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>式１</source>
-        <translation>F1</translation>
+        <translation>f1</translation>
     </message>
     <message>
         <source>式２</source>
-        <translation>F2</translation>
+        <translation>f2</translation>
     </message>
     <message>
         <source>式３</source>
-        <translation>F3</translation>
+        <translation>f3</translation>
     </message>
     <message>
         <source>式４</source>
-        <translation>F4</translation>
+        <translation>f4</translation>
     </message>
     <message>
         <source>式５</source>
-        <translation>F5</translation>
+        <translation>f5</translation>
     </message>
     <message>
         <source>式６</source>
-        <translation>F6</translation>
+        <translation>f6</translation>
     </message>
     <message>
         <source>式７</source>
-        <translation>F7</translation>
+        <translation>f7</translation>
     </message>
     <message>
         <source>式８</source>
-        <translation>F8</translation>
+        <translation>f8</translation>
     </message>
     <message>
         <source>編集</source>
-        <translation>Edit</translation>
+        <translation>Map to edit</translation>
     </message>
     <message>
         <source>変換式</source>
-        <translation>Transformation</translation>
+        <translation>Map</translation>
     </message>
     <message>
         <source>描画</source>
@@ -314,8 +314,7 @@ that is larger than “Points: First”.</translation>
     <message>
         <source>データフォーマットエラー。
 正しく読み出すことができませんでした。</source>
-        <translation>Data format error.
-The file could not be read correctly.</translation>
+        <translation>This is not a Tamrek file, or it is damaged.</translation>
     </message>
     <message numerus="yes">
         <source>%d 個の変換式を読み込みました。</source>
@@ -327,7 +326,7 @@ The file could not be read correctly.</translation>
     <message>
         <source>「有効（使用する）」がチェックされていない変換式の情報は
 保存されません。</source>
-        <translation>Maps whose “Enabled (use)” is not checked
+        <translation>Maps whose “Use this map” box is not checked
 are not saved.</translation>
     </message>
     <message>
@@ -387,7 +386,7 @@ are not saved.</translation>
     </message>
     <message>
         <source>描画点数：終了(&amp;E):</source>
-        <translation>&amp;Last point:</translation>
+        <translation>&amp;Last point number:</translation>
     </message>
     <message>
         <source>画像を描画しています...</source>
@@ -404,8 +403,8 @@ are not saved.</translation>
     <message>
         <source>画像の保存を中止しました。
 ファイルは作成されていません。</source>
-        <translation>Saving the picture was cancelled.
-No file was made.</translation>
+        <translation>Saving was canceled.
+No file was written.</translation>
     </message>
     <message>
         <source>画像を作成するためのメモリが足りません。
@@ -450,8 +449,8 @@ Choose a smaller size.</translation>
     <message>
         <source>ボックスカウント次元（推定）：求められません
 （%d 点では少なすぎるか、点が広がっていません）</source>
-        <translation>Box-counting dimension (estimate): not found
-(too few points, %d, or they do not spread out)</translation>
+        <translation>Box-counting dimension (estimate): could not be estimated
+(%d points are too few, or they do not spread out)</translation>
     </message>
     <message>
         <source>相似次元：%.3f</source>
@@ -466,8 +465,8 @@ Choose a smaller size.</translation>
     <message>
         <source>縮小しない変換式があるため、変換式から次元を求めることはできません。
 推定値だけが目安です。</source>
-        <translation>A map does not contract, so the maps give no dimension.
-Only the estimate is a guide.</translation>
+        <translation>At least one map is not a contraction, so no dimension follows from the maps.
+Only the estimate applies.</translation>
     </message>
     <message>
         <source>（2 を超えるのは、変換式の像が重なり合うためです）</source>
@@ -499,11 +498,11 @@ Only the estimate is a guide.</translation>
     </message>
     <message>
         <source>Tamrek データファイル (*.tmk)|*.tmk|すべてのファイル (*.*)|*.*||</source>
-        <translation>Tamrek Data Files (*.tmk)|*.tmk|All Files (*.*)|*.*||</translation>
+        <translation>Tamrek Map Sets (*.tmk)|*.tmk|All Files (*.*)|*.*||</translation>
     </message>
     <message>
         <source>すべての対応ファイル (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek データファイル (*.tmk)|*.tmk|IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||</source>
-        <translation>All Supported Files (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek Data Files (*.tmk)|*.tmk|IFS Files (*.ifs)|*.ifs|All Files (*.*)|*.*||</translation>
+        <translation>All Supported Files (*.tmk *.ifs)|*.tmk;*.ifs|Tamrek Map Sets (*.tmk)|*.tmk|IFS Files (*.ifs)|*.ifs|All Files (*.*)|*.*||</translation>
     </message>
     <message>
         <source>IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||</source>
@@ -537,12 +536,11 @@ Maps are chosen by the absolute value of their determinants.</translation>
     <message>
         <source>データフォーマットエラー。
 ファイルに IFS が見つかりませんでした。</source>
-        <translation>Data format error.
-No IFS was found in the file.</translation>
+        <translation>No IFS entry was found in the file.</translation>
     </message>
     <message>
         <source>%1 個目より後の IFS は読み込めません</source>
-        <translation>only the first %1 IFS entries can be loaded</translation>
+        <translation>Only the first %1 entries are listed.</translation>
     </message>
     <message>
         <source>%1 個目より後の IFS は読み込めません。</source>
@@ -622,8 +620,7 @@ At most 8 can be loaded.</translation>
     <message>
         <source>データフォーマットエラー。
 IFS「%1」が見つかりませんでした。</source>
-        <translation>Data format error.
-The IFS “%1” was not found.</translation>
+        <translation>No IFS entry named “%1” was found.</translation>
     </message>
     <message>
         <source>tamrek: 保存されていない変換式の情報を %1 に残しました。
@@ -657,23 +654,23 @@ Load them?</translation>
     </message>
     <message>
         <source>%1（%2）</source>
-        <translation>%1 (%2)</translation>
+        <translation>%1 %2</translation>
     </message>
     <message>
         <source>式%1の係数</source>
-        <translation>Map %1 coefficients</translation>
+        <translation>Edit Map %1</translation>
     </message>
     <message>
         <source>式%1の有効／無効</source>
-        <translation>Map %1 on/off</translation>
+        <translation>Enable Map %1</translation>
     </message>
     <message>
         <source>式%1の色</source>
-        <translation>Map %1 color</translation>
+        <translation>Recolor Map %1</translation>
     </message>
     <message>
         <source>式%1のドラッグ</source>
-        <translation>Map %1 drag</translation>
+        <translation>Drag Map %1</translation>
     </message>
     <message>
         <source>クリア</source>
@@ -709,11 +706,11 @@ Load them?</translation>
     </message>
     <message>
         <source>拡大表示...</source>
-        <translation>Explore...</translation>
+        <translation>Zoom View...</translation>
     </message>
     <message>
         <source>拡大表示</source>
-        <translation>Explorer</translation>
+        <translation>Zoom View</translation>
     </message>
     <message>
         <source>図形</source>
@@ -721,7 +718,7 @@ Load them?</translation>
     </message>
     <message>
         <source>図形の反復</source>
-        <translation>Copy Steps</translation>
+        <translation>Copy Machine</translation>
     </message>
     <message>
         <source>正方形</source>
@@ -861,7 +858,7 @@ Load them?</translation>
     </message>
     <message>
         <source>背景の色</source>
-        <translation>Backdrop color</translation>
+        <translation>Background color</translation>
     </message>
     <message>
         <source>単色で描画する色</source>
@@ -877,7 +874,7 @@ Load them?</translation>
     </message>
     <message>
         <source>使用履歴の回数（８回以内）</source>
-        <translation>Steps of history (8 at most)</translation>
+        <translation>Steps of history (at most 8)</translation>
     </message>
     <message>
         <source>優先する変換式の番号</source>

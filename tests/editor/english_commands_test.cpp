@@ -56,7 +56,7 @@ TEST_F(EnglishCommandsTest, LoadSaysHowManyMapsOrWhyNot) {
     }
     const QStringList shown = prompter.messageTexts();
     EXPECT_EQ(shown, (QStringList{"1 map loaded.", "3 maps loaded.",
-                                  "Data format error.\nThe file could not be read correctly.",
+                                  "This is not a Tamrek file, or it is damaged.",
                                   "Cannot read the file."}));
     expectEnglish(shown);
     expectEnglish({prompter.fileRequests().at(0).filter});
@@ -96,14 +96,14 @@ TEST_F(EnglishCommandsTest, ChangePromptSaveAndItsErrorAndTheUndoEntry) {
     const QStringList shown = prompter.messageTexts();
     EXPECT_EQ(shown,
               (QStringList{"There are unsaved changes to the maps.\nSave them?",
-                           "Maps whose \u201cEnabled (use)\u201d is not checked\nare not saved.",
+                           "Maps whose \u201cUse this map\u201d box is not checked\nare not saved.",
                            "Cannot write the file.\nset.tmk: No such file or directory",
-                           "Maps whose \u201cEnabled (use)\u201d is not checked\nare not saved.",
+                           "Maps whose \u201cUse this map\u201d box is not checked\nare not saved.",
                            "1 map saved."}));
     expectEnglish(shown);
     const auto* undo = editor->findChild<QAction*>("undoAction");
     ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(undo->text(), "Undo (Map 1 coefficients)");
+    EXPECT_EQ(undo->text(), "Undo Edit Map 1");
 }
 
 } // namespace

@@ -896,7 +896,7 @@ TEST_F(RenderFiles, MessagesSpeakTheUsersLanguage) {
         {{path("missing.tmk")}, "missing.tmk", "Cannot read the file.", LoadCannotOpen},
         {{path("bad.tmk")},
          "bad.tmk",
-         "Data format error.\nThe file could not be read correctly.",
+         "This is not a Tamrek file, or it is damaged.",
          LoadFormatError},
         {{path("none.tmk")}, "none.tmk", "No map is enabled.", NoEnabledTransformation},
         {{Fern, "--last", "1000001"},
@@ -909,7 +909,7 @@ TEST_F(RenderFiles, MessagesSpeakTheUsersLanguage) {
          ifsProblemMessage(cube)},
         {{path("cube.ifs"), "--entry", "fern"},
          "cube.ifs",
-         "Data format error.\nThe IFS \u201cfern\u201d was not found.",
+         "No IFS entry named \u201cfern\u201d was found.",
          ifsEntryNotFound("fern")},
     };
     for (const Case& c : cases) {

@@ -164,7 +164,7 @@ TEST_P(ScreenReaderNames, CanvasAndItsColorPanel) {
     colors::ColorPanel panel(set);
     const std::vector<Spoken> panelTree = expectEveryControlNamed(panel, {}, english());
     expectNames(panelTree,
-                {{"backgroundSwatch", "背景の色", "Backdrop color"},
+                {{"backgroundSwatch", "背景の色", "Background color"},
                  {"stageSwatch1", "描画点 10% までの段階の色", "Color of the points up to 10%"},
                  {"stageSwatch10", "描画点 100% までの段階の色", "Color of the points up to 100%"}},
                 english());
