@@ -8,10 +8,6 @@
         <translation>About Tamrek</translation>
     </message>
     <message>
-        <source>Tamrek Version 1.2</source>
-        <translation>Tamrek Version 1.2</translation>
-    </message>
-    <message>
         <source>Copyright (C) Tamrek developers</source>
         <translation>Copyright (C) Tamrek developers</translation>
     </message>
