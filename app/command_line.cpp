@@ -2,6 +2,9 @@
 
 #include "build_info.h"
 #include "resources/messages.h"
+#include "translations/language.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <iterator>
@@ -12,24 +15,43 @@ namespace tamrek::app {
 
 namespace {
 
-const char* const HelpText =
-    "Usage: tamrek [/color] [FILE]\n"
-    "A teaching program about fractals: up to eight affine maps, edited as numbers or by\n"
-    "dragging, and their attractor drawn point by point by the chaos game.\n"
+// Japanese, the program's own language, and translated as the program's other texts are.
+const char* const HelpText = QT_TRANSLATE_NOOP(
+    "messages",
+    "使い方: tamrek [/color] [ファイル]\n"
+    "フラクタルを学ぶためのプログラムです。最大 8 個のアフィン変換を数値で入力するか\n"
+    "ドラッグして編集し、そのアトラクタをカオスゲームで 1 点ずつ描きます。\n"
     "\n"
-    "Arguments:\n"
-    "  FILE       open this transformation file (.tmk, or .ifs) at start-up, as the load\n"
-    "             command does; after \"--\" it may start with '-'\n"
-    "  /color     turn on the colour features (the main window's colour swatch and the\n"
-    "             canvas's colouring settings); only as the first argument, exactly so\n"
+    "引数:\n"
+    "  ファイル   起動時にこの Tamrek データファイル（.tmk）か IFS ファイル（.ifs）を、\n"
+    "             「読み込み」と同じように読み込みます。「--」の後なら、名前が「-」で\n"
+    "             始まっても構いません\n"
+    "  /color     色の設定を使います（メインウィンドウの変換式の色と、キャンバスの\n"
+    "             彩色指定）。最初の引数として、この通りに書いたときだけです\n"
     "\n"
-    "Options:\n"
-    "  -h, --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "オプション:\n"
+    "  -h, --help     このヘルプを表示して終了します\n"
+    "      --version  バージョン情報を表示して終了します\n"
     "\n"
-    "Qt's own options, such as -platform NAME or -style NAME, are taken too.\n"
-    "The user interface is in Japanese and English.\n"
-    "Pictures without a window: tamrek-render --help.\n";
+    "-platform NAME や -style NAME など、Qt 自身のオプションも使えます。\n"
+    "画面の表示は日本語か英語で、利用者の言語の設定に従います（英語にするには\n"
+    "LANGUAGE=en、日本語にするには LANGUAGE=ja）。\n"
+    "ウィンドウを開かずに図を描くには: tamrek-render --help\n");
+
+// The help in the user's language. It is printed before the program's application exists, and
+// the program ends right after; meanwhile a core application of its own, which needs no
+// display, carries the translation.
+std::string helpText() {
+    if (QCoreApplication::instance() != nullptr) {
+        return messages::trText(HelpText);
+    }
+    int argc = 1;
+    char name[] = "tamrek";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    const translations::ProgramLanguage language(translations::ProgramLanguage::QtTexts::Without);
+    return messages::trText(HelpText);
+}
 
 // Qt's options as its documentation lists them (QGuiApplication, QApplication, X11), each also
 // with two dashes: Qt reads them from the command line itself.
@@ -99,7 +121,7 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv, s
             break; // files follow
         }
         if (argument == "--help" || argument == "-h") {
-            std::fputs(HelpText, out);
+            std::fputs(helpText().c_str(), out);
             return 0;
         }
         if (argument == "--version") {

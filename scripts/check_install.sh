@@ -64,9 +64,11 @@ for size in "${icon_sizes[@]}"; do
 done
 cmp -s "$root/LICENSE" "$share/doc/tamrek/LICENSE" || fail "the installed licence differs"
 for page in tamrek tamrek-render; do
-  grep -q "^\.TH \"\?${page^^}\"\? \"1\" .* \"Tamrek $version\"" \
-    <<<"$(gzip -dc "$share/man/man1/$page.1.gz")" ||
+  text=$(gzip -dc "$share/man/man1/$page.1.gz")
+  grep -q "^\.TH \"\?${page^^}\"\? \"1\" .* \"Tamrek $version\"" <<<"$text" ||
     fail "$page.1 has no title line for version $version"
+  # The synopsis comes from the English help's "Usage:" line: the pages are English.
+  grep -qx "\.SH SYNOPSIS" <<<"$text" || fail "$page.1 has no synopsis: its help was not English"
 done
 [[ "$(gzip -dc "$share/doc/tamrek/changelog.gz")" == "tamrek ($version) "* ]] ||
   fail "the changelog's newest entry is not version $version"

@@ -876,5 +876,46 @@ Load them?</translation>
         <source>優先する変換式の番号</source>
         <translation>Maps by priority</translation>
     </message>
+    <message>
+        <source>使い方: tamrek [/color] [ファイル]
+フラクタルを学ぶためのプログラムです。最大 8 個のアフィン変換を数値で入力するか
+ドラッグして編集し、そのアトラクタをカオスゲームで 1 点ずつ描きます。
+
+引数:
+  ファイル   起動時にこの Tamrek データファイル（.tmk）か IFS ファイル（.ifs）を、
+             「読み込み」と同じように読み込みます。「--」の後なら、名前が「-」で
+             始まっても構いません
+  /color     色の設定を使います（メインウィンドウの変換式の色と、キャンバスの
+             彩色指定）。最初の引数として、この通りに書いたときだけです
+
+オプション:
+  -h, --help     このヘルプを表示して終了します
+      --version  バージョン情報を表示して終了します
+
+-platform NAME や -style NAME など、Qt 自身のオプションも使えます。
+画面の表示は日本語か英語で、利用者の言語の設定に従います（英語にするには
+LANGUAGE=en、日本語にするには LANGUAGE=ja）。
+ウィンドウを開かずに図を描くには: tamrek-render --help
+</source>
+        <translation>Usage: tamrek [/color] [FILE]
+A teaching program about fractals: up to eight affine maps, edited as numbers or by
+dragging, and their attractor drawn point by point by the chaos game.
+
+Arguments:
+  FILE       open this Tamrek map set (.tmk) or IFS file (.ifs) at startup, as the
+             Load button does; after &quot;--&quot; its name may start with &apos;-&apos;
+  /color     turn on the color features (the main window&apos;s map color swatch and the
+             canvas&apos;s coloring settings); only as the first argument, exactly so
+
+Options:
+  -h, --help     display this help and exit
+      --version  output version information and exit
+
+Qt&apos;s own options, such as -platform NAME or -style NAME, are accepted too.
+The user interface is in Japanese or English, as your language settings choose
+(LANGUAGE=en for English, LANGUAGE=ja for Japanese).
+To draw pictures without a window: tamrek-render --help
+</translation>
+    </message>
 </context>
 </TS>

@@ -7,7 +7,9 @@
 #include "editor/formula_editor.h"
 #include "resources/messages.h"
 #include "support/formula_editor_access.h"
+#include "support/japanese_text.h"
 #include "support/scripted_prompter.h"
+#include "translations/language.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +129,8 @@ Answer answerTo(std::vector<const char*> arguments) {
 
 TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn) {
     const std::string tryHelp = "Try 'tamrek --help' for more information.\n";
+    // No translation is installed here: the help is the program's own Japanese.
+    const std::string usage = "使い方: tamrek [/color] [ファイル]\n";
     struct Case {
         std::vector<const char*> arguments;
         std::optional<int> exitCode;
@@ -134,10 +138,10 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"-h"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
-        {{"fern.tmk", "--help"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
+        {{"-h"}, 0, usage, ""},
+        {{"fern.tmk", "--help"}, 0, usage, ""},
         {{"--version"}, 0, "tamrek (Tamrek) ", ""},
-        {{"--help", "-x"}, 0, "Usage: tamrek [/color] [FILE]\n", ""},
+        {{"--help", "-x"}, 0, usage, ""},
         {{"-x"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
         {{"-x", "--help"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
         {{"--colour"}, ExitUsage, "", "tamrek: unrecognized option '--colour'\n" + tryHelp},
@@ -177,11 +181,30 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
     }
 }
 
+TEST(CommandLine, TheHelpIsInTheLanguageOfTheRunningProgram) {
+    const translations::ProgramLanguage english(translations::ProgramLanguage::QtTexts::Without,
+                                                {"en"});
+    const Answer answer = answerTo({"--help"});
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_TRUE(answer.out.starts_with("Usage: tamrek [/color] [FILE]\n")) << answer.out;
+    EXPECT_FALSE(test::hasJapanese(QString::fromStdString(answer.out))) << answer.out;
+}
+
 // Runs the program as a user runs it, without any display: Qt would abort if it needed one.
-void runWithoutDisplay(QProcess& process, const QString& program, const QStringList& arguments) {
+// language: NAME=VALUE settings of the language variables, the others unset.
+void runWithoutDisplay(QProcess& process, const QString& program, const QStringList& arguments,
+                       const QStringList& language = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
+    }
+    if (!language.isEmpty()) {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            environment.remove(name);
+        }
+        for (const QString& setting : language) {
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
     }
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
@@ -198,7 +221,7 @@ TEST(CommandLine, AnUnknownOptionIsAUsageErrorWithoutADisplay) {
               "tamrek: invalid option -- 'x'\nTry 'tamrek --help' for more information.\n");
 }
 
-TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
+TEST(CommandLine, VersionPrintsAndExitsWithoutADisplay) {
     struct Case {
         QString program;
         QString argument;
@@ -207,8 +230,6 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
     const QString version = QLatin1String(build::Version);
     const std::vector<Case> cases = {
         {TAMREK_EXE, "--version", "tamrek (Tamrek) " + version},
-        {TAMREK_EXE, "--help", "Usage: tamrek [/color] [FILE]"},
-        {TAMREK_EXE, "-h", "Usage: tamrek [/color] [FILE]"},
         {TAMREK_RENDER_EXE, "--version", "tamrek-render (Tamrek) " + version},
     };
     for (const Case& c : cases) {
@@ -218,9 +239,36 @@ TEST(CommandLine, VersionAndHelpPrintAndExitWithoutADisplay) {
         EXPECT_EQ(process.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
         EXPECT_EQ(lines.first(), c.firstLine);
-        if (c.argument == "--version") {
-            EXPECT_TRUE(lines.contains("License GPL-3.0-or-later: GNU GPL version 3 or later "
-                                       "<https://gnu.org/licenses/gpl.html>."));
+        EXPECT_TRUE(lines.contains("License GPL-3.0-or-later: GNU GPL version 3 or later "
+                                   "<https://gnu.org/licenses/gpl.html>."));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+    }
+}
+
+// As the windows speak: Japanese without a language or for Japanese, English for English and
+// for a language the program has no translation for.
+TEST(CommandLine, TheHelpSpeaksTheUsersLanguageWithoutADisplay) {
+    const QString japanese = "使い方: tamrek [/color] [ファイル]";
+    const QString english = "Usage: tamrek [/color] [FILE]";
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"LC_ALL=C"}, japanese},
+        {{"LANG=ja_JP.UTF-8"}, japanese},
+        {{"LANGUAGE=en", "LC_ALL=C"}, english},
+        {{"LANGUAGE=en", "LANG=ja_JP.UTF-8"}, english},
+        {{"LANG=en_US.UTF-8"}, english},
+        {{"LANG=de_DE.UTF-8"}, english},
+        {{"LANGUAGE=ja", "LANG=en_US.UTF-8"}, japanese},
+    };
+    for (const auto& [language, firstLine] : cases) {
+        SCOPED_TRACE(language.join(' ').toStdString());
+        QProcess process;
+        runWithoutDisplay(process, TAMREK_EXE, {"--help"}, language);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString help = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(help.section(u'\n', 0, 0), firstLine);
+        EXPECT_TRUE(help.contains("--version")) << help.toStdString();
+        if (firstLine == english) {
+            EXPECT_FALSE(test::hasJapanese(help)) << help.toStdString();
         }
         EXPECT_EQ(process.readAllStandardError(), QByteArray());
     }
