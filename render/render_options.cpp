@@ -79,20 +79,20 @@ class Parser {
   public:
     Parser() {
         parser_.setApplicationDescription(
-            "Draws a Tamrek transformation file (.tmk) without a window, through the same code "
-            "as the program's canvas, and writes the picture (PNG, BMP, JPEG, ...), the points, "
-            "their bounds or the fractal dimension.\n"
-            "Colours are written RRGGBB in hexadecimal, red first.\n"
-            "Options and their errors are in English; the program's own messages (a file that "
-            "cannot be read, a file that is not a transformation file, the checks of a run) are "
-            "in Japanese, as the program shows them.\n"
+            "Draws a Tamrek map set (.tmk) without a window, through the same code as the "
+            "program's canvas, and writes the picture (PNG, BMP, JPEG, ...), the points, their "
+            "bounds or the fractal dimension.\n"
+            "Colors are written RRGGBB in hexadecimal, red first.\n"
+            "Options and their errors are in English; the messages that the program shows too (a "
+            "file that cannot be read, a file that is not a Tamrek map set, the checks of a run) "
+            "are in the user's language, Japanese or English, as in the program.\n"
             "tamrek-render --thumbnail SIZE IN OUT: the file manager's thumbnail of IN, a PNG at "
             "OUT of at most SIZE pixels on its longer side (1 to 10000), the first 50000 points "
-            "coloured by map on black; a file that is not a transformation file writes nothing.");
+            "colored by map on black; a file that is not a Tamrek map set writes nothing.");
         parser_.addHelpOption();
         parser_.addVersionOption();
         parser_.addPositionalArgument(
-            "FILE", "The transformation file to draw: .tmk, or .ifs for a file of IFS entries.");
+            "FILE", "The file to draw: a Tamrek map set (.tmk), or an IFS file (.ifs).");
         parser_.addOptions({
             {"entry", "The entry of an .ifs file to draw (default the first that is not 3-D).",
              "NAME"},
@@ -100,14 +100,14 @@ class Parser {
             {"last", "Number of the last point drawn (default 50000, at most 1000000).", "M"},
             {"start", "Start point, point number 1 (default 0,0).", "X,Y"},
             {"unit-frame", "Outline the unit square, and fit it into the picture."},
-            {"method", "Colouring: per-transformation (the default), single, stage or history.",
+            {"method", "Coloring: per-transformation (the default), single, stage or history.",
              "METHOD"},
-            {"background", "Background colour (default 000000).", "RRGGBB"},
-            {"single", "Colour of every point with --method single (default ffffff).", "RRGGBB"},
-            {"stages", "The ten colours of --method stage (default 00ff00 for all).", "C0,...,C9"},
+            {"background", "Background color (default 000000).", "RRGGBB"},
+            {"single", "Color of every point with --method single (default ffffff).", "RRGGBB"},
+            {"stages", "The ten colors of --method stage (default 00ff00 for all).", "C0,...,C9"},
             {"history-length", "Choices remembered by --method history, 1..8 (default 4).", "N"},
             {"priorities",
-             "Up to five transformation numbers 1..8 for --method history, highest first "
+             "Up to five map numbers 1..8 for --method history, highest first "
              "(default 1,2; \"\" for none).",
              "P1,P2,..."},
             {"size",
@@ -126,12 +126,11 @@ class Parser {
              "and \"similarity S\" from the maps (\"similarity -\" unless every enabled map "
              "is a similitude that shrinks)."},
             {"zoom",
-             "Draw the attractor as the explorer window does, straight from the maps, at this "
+             "Draw the attractor as the Zoom View window does, straight from the maps, at this "
              "zoom, 1 to 1e13; zoom 1 is the canvas's view of the run at --size.",
              "Z"},
             {"center",
-             "Centre of the explorer's view (default the centre of the run's view at zoom 1).",
-             "X,Y"},
+             "Center of the zoomed view (default the center of the run's view at zoom 1).", "X,Y"},
             {"steps",
              "Draw step N, 0 to 12, of the copy machine: the start shape's images under every "
              "word of N maps, in the run's view (or the one --zoom and --center give).",
@@ -217,8 +216,7 @@ class Parser {
     bool readOptions(RenderOptions& o, QString& error) const {
         const QStringList files = parser_.positionalArguments();
         if (files.size() != 1) {
-            error = files.isEmpty() ? "no transformation file given"
-                                    : "only one transformation file can be drawn";
+            error = files.isEmpty() ? "no file given" : "only one file can be drawn";
             return false;
         }
         o.file = files.front();
@@ -391,7 +389,7 @@ class Parser {
         }
         colour = parseWebColor(parser_.value(name));
         if (!colour) {
-            error = bad(name, "a colour RRGGBB (six hexadecimal digits, red first)");
+            error = bad(name, "a color RRGGBB (six hexadecimal digits, red first)");
             return false;
         }
         return true;
@@ -410,7 +408,7 @@ class Parser {
             colours[i] = c.value_or(0);
         }
         if (!ok) {
-            error = bad("stages", "ten colours RRGGBB separated by commas");
+            error = bad("stages", "ten colors RRGGBB separated by commas");
             return false;
         }
         o.stageColors = colours;

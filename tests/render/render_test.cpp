@@ -1105,6 +1105,7 @@ TEST(RenderHelp, ListsTheOptions) {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("Options and their errors are in English"));
+    EXPECT_TRUE(run.out.contains("are in the user's language, Japanese or English"));
     EXPECT_TRUE(run.out.contains("bmp, ")) << "the output formats";
     for (const char* option :
          {"--first", "--last", "--start", "--unit-frame", "--method", "--background", "--single",
