@@ -324,10 +324,12 @@ TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
     ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
     EXPECT_EQ(surface.outputFile(), link);
     printPage(surface);
-    const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+    const QStringList during =
+        QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     ASSERT_EQ(during.size(), 3);
-    EXPECT_TRUE(during[2].startsWith(QStringLiteral("page.pdf."))) << during[2].toStdString();
-    const int lock = ::open(QFile::encodeName(dir.filePath(during[2])).constData(), O_RDONLY);
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".page.pdf.tamrek-")))
+        << during[0].toStdString();
+    const int lock = ::open(QFile::encodeName(dir.filePath(during[0])).constData(), O_RDONLY);
     EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the temporary file is locked";
     ::close(lock);
     EXPECT_EQ(contents(file), OldPdf);
@@ -338,7 +340,7 @@ TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
     const QByteArray bytes = contents(file);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("link.pdf"), QStringLiteral("page.pdf")}));
 }
 
