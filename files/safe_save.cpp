@@ -524,14 +524,11 @@ bool SafeSave::commit() {
     }
     bool replaced = false;
     {
-        const CommitInProgress inProgress; // an end on a signal waits for it
-        if (target_ >= 0) {
-            replaced = copyInPlace(content_, target_, &error_);
-        } else {
-            replaced = replaceTarget();
-        }
+        // An end on a signal waits for the file and for the temporary file to be gone.
+        const CommitInProgress inProgress;
+        replaced = target_ >= 0 ? copyInPlace(content_, target_, &error_) : replaceTarget();
+        discard();
     }
-    discard();
     if (replaced) {
         removeSaveLeftovers(QFile::decodeName(QByteArray::fromStdString(folderOf(finalPath_))),
                             leftoverQuietTime_);

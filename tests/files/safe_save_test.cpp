@@ -1,6 +1,8 @@
 #include "files/safe_save.h"
+#include "files/saves_in_progress.h"
 #include "support/full_folder.h"
 #include "support/immutable_folder.h"
+#include "support/users_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -447,6 +451,38 @@ TEST(SafeSave, AFileWithHardLinksOnAFullDiskKeepsTheOldBytes) {
     EXPECT_EQ(disk.contents("other.tmk"), QByteArray(8000, 'x'));
 }
 
+// One piece of a copy in place at a time, slowly, with SIGTERM sent once the first is written:
+// the file is then part new and part old until the copy ends.
+void signalAndSlowDown() {
+    static std::atomic<int> steps{0};
+    if (steps++ == 0) {
+        ::kill(::getpid(), SIGTERM);
+    }
+    std::this_thread::sleep_for(20ms);
+}
+
+// A program without handlers of its own (tamrek-render) ends on SIGTERM, but a copy in place in
+// progress ends first: the file is wholly new, its other name too, and nothing is left beside it.
+TEST(SafeSave, ASignalDuringACopyInPlaceEndsTheProgramOnlyOnceTheCopyIsDone) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("fern.png");
+    writeFile(target, QByteArray(1 << 20, 'o'));
+    hardLink(target, dir.filePath("other.png"));
+    const QByteArray fresh((1 << 20) + 12345, 'n');
+    const pid_t child = ::fork();
+    if (child == 0) {
+        files::endOnSignalsAfterSaves();
+        files::testing::setCopyStepHook(signalAndSlowDown);
+        ::_exit(saveWholeFile(target, fresh) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(contents(target) == fresh);
+    EXPECT_TRUE(contents(dir.filePath("other.png")) == fresh);
+    EXPECT_EQ(entries(dir.path()), (QStringList{"fern.png", "other.png"}));
+}
+
 // The temporary file that replaces a file gets its owner and group where the one who saves may
 // give them: root both, a user in the file's group that group. A user who may not is still saved.
 TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
@@ -518,26 +554,13 @@ TEST(SafeSave, TemporaryFilesHaveNamesNoUserWouldChoose) {
     }
 }
 
-// Names that users give their own files, some of which the program's saves once took for
-// their leftovers.
-const char* const UsersNames[] = {
-    "thesis.pdf.backup",       "fern.tmk.old123",        "fern.png.FINAL1",
-    "report.pdf.signed",       "paper.pdf.240131",       "photo.PNG.edited",
-    "fern.tmk.a1B2c3",         ".fern.tmk.swp",          ".fern.tmk.a1B2c3",
-    "fern.tmk.tamrek-a1B2c3",  ".fern.tmk.tamrek-a1B2c", ".fern.tmk.tamrek-a1B2c3d",
-    ".fern.tmk.tamrek-a1B-c3", ".tamrek-a1B2c3",         ".fern.tmk.tamrek-a1B2c\u00e9",
-};
-
 // Only what a save killed before its end leaves beside its file goes: a name of the program's
 // shape, a regular file of the user, quiet and unlocked. A user's name, a file of another user,
 // a folder, a link, a file just written and one that a save holds locked stay.
 TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
     QTemporaryDir dir;
-    QStringList kept;
-    for (const char* name : UsersNames) {
-        writeFile(dir.filePath(QString::fromUtf8(name)), "the user's");
-        kept << QString::fromUtf8(name);
-    }
+    const UsersFiles users(dir.path());
+    QStringList kept = users.names();
     for (const char* name : {".fern.tmk.tamrek-a1B2c3", ".tree.png.tamrek-ZZZZZZ",
                              ".\u3042.tamrek-000000", ". .tamrek-abcdef"}) {
         writeFile(dir.filePath(QString::fromUtf8(name)), "cut");
@@ -569,33 +592,28 @@ TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
     removeSaveLeftovers(dir.path(), 1s);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(entries(dir.path()), kept);
-    for (const char* name : UsersNames) {
-        EXPECT_EQ(contents(dir.filePath(QString::fromUtf8(name))), "the user's") << name;
-    }
+    EXPECT_EQ(users.check(), QString());
 }
 
 // A save tidies the folder of its file when it has replaced it, and leaves the user's files.
 TEST(SafeSave, ASaveRemovesTheLeftoversBesideItsFile) {
     QTemporaryDir dir;
     const QString target = dir.filePath("fern.tmk");
-    QStringList users;
-    for (const char* name : UsersNames) {
-        writeFile(dir.filePath(QString::fromUtf8(name)), "the user's");
-        users << QString::fromUtf8(name);
-    }
-    writeFile(dir.filePath(".fern.tmk.tamrek-a1B2c3"), "cut");
+    const UsersFiles users(dir.path());
     writeFile(dir.filePath(".tree.png.tamrek-XyZ123"), "cut");
     ASSERT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
-    EXPECT_EQ(entries(dir.path()).size(), users.size() + 3) << "a leftover just written stays";
+    EXPECT_EQ(entries(dir.path()).size(), users.names().size() + 3)
+        << "a leftover just written stays";
 
     SafeSave save(target);
     save.setLeftoverQuietTime(0ms);
     ASSERT_TRUE(save.open());
     save.device().write("Tamrek:1.0\r\n0\r\n");
     EXPECT_TRUE(save.commit());
-    users << "fern.tmk";
-    std::sort(users.begin(), users.end());
-    EXPECT_EQ(entries(dir.path()), users);
+    EXPECT_EQ(users.check(), QString());
+    QStringList kept = users.names() << "fern.tmk";
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(dir.path()), kept);
 }
 
 // A save writes the file at the end of a symbolic link and keeps the link, in every way of

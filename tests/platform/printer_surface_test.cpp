@@ -1,6 +1,8 @@
+#include "files/safe_save.h"
 #include "platform/printer_surface.h"
 #include "support/full_folder.h"
 #include "support/immutable_folder.h"
+#include "support/users_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,6 +344,22 @@ TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("link.pdf"), QStringLiteral("page.pdf")}));
+}
+
+// A print to a PDF file leaves the user's files beside it alone, and a leftover of the
+// program's own saves goes once it has been left alone for long enough.
+TEST(PrinterSurfaceOnPrinter, APrintLeavesTheUsersFilesBesideItAlone) {
+    QTemporaryDir dir;
+    const tamrek::test::UsersFiles users(dir.path());
+    users.letSettle(files::SaveLeftoverQuietTime);
+    PrinterSurface surface(pdfPrinter(dir.filePath(QStringLiteral("fern.pdf"))));
+    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    printPage(surface);
+    EXPECT_GT(surface.endPage(), 0);
+    EXPECT_GT(surface.endDoc(), 0);
+    EXPECT_EQ(users.check(), QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              users.names().size() + 1);
 }
 
 TEST(PrinterSurfaceOnPrinter, AFileThatCannotBeWrittenFailsTheStartOfTheJob) {
