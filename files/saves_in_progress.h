@@ -16,7 +16,8 @@ void finishSavesForEnd();
 
 // For a program that answers no signal itself (tamrek-render): SIGTERM, SIGINT and SIGHUP end
 // it as their default action does, at once, or, when one arrives while a save replaces or
-// rewrites its file, as soon as that is done.
+// rewrites its file, as soon as that is done. A signal that the program was started ignoring
+// stays ignored.
 void endOnSignalsAfterSaves();
 
 // Held by a save from the moment it begins to replace or rewrite its file to the moment it is

@@ -278,8 +278,9 @@ QByteArray contents(const QString& path) {
 
 const QByteArray OldPdf = "%PDF-1.4 the old page\n%%EOF\n";
 
-// The PDF engine ignores its write errors: a page printed to a file on a full disk would end
-// as a cut-off file, without a word. The file printed over stays as it was, followed through
+// Qt's PDF engine ignores its write errors: a page printed to a file on a full disk would end as
+// a cut-off file, without a word. The writes go through the checked save instead, which names
+// the reason. The file printed over stays as it was, followed through
 // a symbolic link too, and nothing else is left in the folder.
 TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsAndTheOldFileStays) {
     for (const bool throughLink : {false, true}) {
@@ -300,7 +301,7 @@ TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsAndTheOldFileStays) {
         printPage(surface);
         EXPECT_GT(surface.endPage(), 0);
         EXPECT_LT(surface.endDoc(), 0);
-        EXPECT_FALSE(surface.fileError().isEmpty());
+        EXPECT_EQ(surface.fileError(), tamrek::test::FullFolder::Reason);
         EXPECT_EQ(disk.contents(QStringLiteral("page.pdf")), OldPdf);
         QStringList expected{QStringLiteral("page.pdf")};
         if (throughLink) {
