@@ -180,6 +180,8 @@ bool PrinterSurface::openPendingFile() {
     writer->setResolution(printer_->resolution());
     writer->setPageLayout(printer_->pageLayout());
     writer->setCreator(printer_->creator());
+    // The writer has no grey mode of its own, as the printer's PDF engine has.
+    grayscale_ = printer_->colorMode() == QPrinter::GrayScale;
     pending_ = std::move(pending);
     pdfFile_ = std::move(writer);
     device_ = pdfFile_.get();
@@ -195,7 +197,17 @@ bool PrinterSurface::commitPendingFile() {
     return written;
 }
 
+QColor PrinterSurface::shade(model::Color color) const {
+    const QColor rgb = surfaces::toQColor(color);
+    if (!grayscale_) {
+        return rgb;
+    }
+    const int grey = qGray(rgb.rgb());
+    return {grey, grey, grey};
+}
+
 void PrinterSurface::discardPendingFile() {
+    grayscale_ = false;
     device_ = printer_.get();
     pdfFile_.reset();
     pending_.reset(); // without a commit, the temporary file goes and the old file stays
@@ -246,7 +258,7 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         return;
     }
     if (!pen_.pen.null && (box.width() <= 1.0 || box.height() <= 1.0)) {
-        painter_.fillRect(box, surfaces::toQColor(pen_.pen.color)); // all outline
+        painter_.fillRect(box, shade(pen_.pen.color)); // all outline
         return;
     }
     QRectF shape;
@@ -254,12 +266,12 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         painter_.setPen(Qt::NoPen);
         shape = box.adjusted(0, 0, -1, -1);
     } else {
-        QPen pen(surfaces::toQColor(pen_.pen.color), devicePenWidth());
+        QPen pen(shade(pen_.pen.color), devicePenWidth());
         pen.setJoinStyle(Qt::MiterJoin);
         painter_.setPen(pen);
         shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
     }
-    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(surfaces::toQColor(brush_.color)));
+    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(shade(brush_.color)));
     if (elliptic) {
         painter_.drawEllipse(shape);
     } else {
@@ -285,7 +297,7 @@ void PrinterSurface::disc(int x, int y, int radius) {
     if (pen_.pen.null && brush_.null) {
         return;
     }
-    const QColor color = surfaces::toQColor(pen_.pen.null ? brush_.color : pen_.pen.color);
+    const QColor color = shade(pen_.pen.null ? brush_.color : pen_.pen.color);
     const double diameter = std::max(1.0, 2.0 * radius * std::min(kx_, ky_));
     if (!discs_.empty() && (diameter != discDiameter_ || color != discColor_)) {
         flushDiscs();

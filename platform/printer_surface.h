@@ -144,6 +144,8 @@ class PrinterSurface {
     QRectF deviceBox(int left, int top, int right, int bottom) const;
     void drawBoxShape(int left, int top, int right, int bottom, bool elliptic);
     void flushDiscs();
+    // The colour as the device shows it: grey when the job is printed in greys.
+    QColor shade(model::Color color) const;
     void finishDocument();
     bool openPendingFile();
     bool commitPendingFile();
@@ -165,6 +167,7 @@ class PrinterSurface {
     // which is then the device.
     std::unique_ptr<files::SafeSave> pending_;
     std::unique_ptr<QPdfWriter> pdfFile_;
+    bool grayscale_ = false;
     QString fileError_;
 
     int pagesStarted_ = 0;
