@@ -3,21 +3,14 @@
 #include "files/safe_save.h"
 #include "surfaces/pixel_color.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QStorageInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <utility>
-
-#include <sys/file.h>
 
 namespace tamrek::platform {
 
@@ -30,39 +23,9 @@ int tenthsOfMillimetre(double millimetres) {
     return static_cast<int>(std::lround(millimetres * 10.0));
 }
 
-// Whether the file's last bytes hold the end-of-file marker of a PDF file.
-bool endsWithPdfTrailer(QFile& file) {
-    constexpr qint64 Tail = 64;
-    if (!file.seek(std::max<qint64>(0, file.size() - Tail))) {
-        return false;
-    }
-    return file.read(Tail).contains("%%EOF");
-}
-
 bool printsToFile(const QPrinter* printer) {
     return printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat &&
            !printer->outputFileName().isEmpty();
-}
-
-// The whole of source as the content of the checked save; false with the reason otherwise.
-bool copyInto(QFile& source, files::SafeSave& save, QString& error) {
-    constexpr qint64 Chunk = 1 << 20;
-    if (!source.seek(0)) {
-        error = source.errorString();
-        return false;
-    }
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(Chunk);
-        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
-            error = source.errorString();
-            return false;
-        }
-        if (save.device().write(bytes) != bytes.size()) {
-            error = save.errorString();
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -108,9 +71,6 @@ void PrinterSurface::failNext(Operation operation) {
 }
 
 QString PrinterSurface::outputFile() const {
-    if (pending_) {
-        return target_;
-    }
     return printsToFile(printer_.get()) ? printer_->outputFileName() : QString();
 }
 
@@ -124,6 +84,9 @@ int PrinterSurface::startDoc(const QString& documentName) {
     }
     if (printer_) {
         printer_->setDocName(documentName);
+    }
+    if (pdfFile_) {
+        pdfFile_->setTitle(documentName);
     } else if (auto* writer = dynamic_cast<QPdfWriter*>(device_)) {
         writer->setTitle(documentName);
     }
@@ -203,60 +166,51 @@ void PrinterSurface::finishDocument() {
     discardPendingFile();
 }
 
+// The job goes to a PDF writer over the checked save, in place of the printer's own file: the
+// printer's PDF engine ignores its write errors, while every write into the save is checked,
+// so that a full disk fails the job with the system's reason and leaves an old file as it was.
 bool PrinterSurface::openPendingFile() {
-    target_ = printer_->outputFileName();
-    const QFileInfo target(target_);
-    // exists() and isFile() follow a symbolic link, as the checked save does.
-    if (target.exists() && !target.isFile()) {
-        fileError_ = QStringLiteral("not a regular file");
-        return false;
-    }
-    // Beside the file itself, past a symbolic link, where the checked save puts its own.
-    const QString place = target.exists() ? target.canonicalFilePath() : target.absoluteFilePath();
-    auto pending = std::make_unique<QTemporaryFile>(place + QStringLiteral(".XXXXXX"));
-    if (!pending->open() && target.isFile()) {
-        // A folder that takes no new file: the checked save writes a writable file in place,
-        // so the page waits in the temporary folder.
-        pending = std::make_unique<QTemporaryFile>();
-        pending->open();
-    }
-    if (!pending->isOpen()) {
+    auto pending = std::make_unique<files::SafeSave>(printer_->outputFileName());
+    if (!pending->open()) {
         fileError_ = pending->errorString();
         return false;
     }
-    // Held while the job lasts: the checked save of another run tidying this folder leaves a
-    // locked file alone.
-    ::flock(pending->handle(), LOCK_EX | LOCK_NB);
-    printer_->setOutputFileName(pending->fileName());
+    auto writer = std::make_unique<QPdfWriter>(&pending->device());
+    writer->setPdfVersion(printer_->pdfVersion());
+    writer->setResolution(printer_->resolution());
+    writer->setPageLayout(printer_->pageLayout());
+    writer->setCreator(printer_->creator());
+    // The writer has no grey mode of its own, as the printer's PDF engine has.
+    grayscale_ = printer_->colorMode() == QPrinter::GrayScale;
     pending_ = std::move(pending);
+    pdfFile_ = std::move(writer);
+    device_ = pdfFile_.get();
     return true;
 }
 
-// Qt's PDF writer ignores its write errors, so a full disk would leave a cut-off file and
-// success: a whole file ends with the trailer, which is written last.
 bool PrinterSurface::commitPendingFile() {
-    bool written = endsWithPdfTrailer(*pending_);
+    const bool written = !pending_->writeFailed() && pending_->commit();
     if (!written) {
-        const bool full =
-            QStorageInfo(QFileInfo(pending_->fileName()).absolutePath()).bytesAvailable() == 0;
-        fileError_ = qt_error_string(full ? ENOSPC : EIO);
-    } else {
-        files::SafeSave save(target_);
-        written = save.open() && copyInto(*pending_, save, fileError_) && save.commit();
-        if (!written && fileError_.isEmpty()) {
-            fileError_ = save.errorString();
-        }
+        fileError_ = pending_->errorString();
     }
     discardPendingFile();
     return written;
 }
 
-void PrinterSurface::discardPendingFile() {
-    if (!pending_) {
-        return;
+QColor PrinterSurface::shade(model::Color color) const {
+    const QColor rgb = surfaces::toQColor(color);
+    if (!grayscale_) {
+        return rgb;
     }
-    printer_->setOutputFileName(target_);
-    pending_.reset(); // removes the file
+    const int grey = qGray(rgb.rgb());
+    return {grey, grey, grey};
+}
+
+void PrinterSurface::discardPendingFile() {
+    grayscale_ = false;
+    device_ = printer_.get();
+    pdfFile_.reset();
+    pending_.reset(); // without a commit, the temporary file goes and the old file stays
 }
 
 PrinterPen PrinterSurface::selectPen(PrinterPen pen) {
@@ -304,7 +258,7 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         return;
     }
     if (!pen_.pen.null && (box.width() <= 1.0 || box.height() <= 1.0)) {
-        painter_.fillRect(box, surfaces::toQColor(pen_.pen.color)); // all outline
+        painter_.fillRect(box, shade(pen_.pen.color)); // all outline
         return;
     }
     QRectF shape;
@@ -312,12 +266,12 @@ void PrinterSurface::drawBoxShape(int left, int top, int right, int bottom, bool
         painter_.setPen(Qt::NoPen);
         shape = box.adjusted(0, 0, -1, -1);
     } else {
-        QPen pen(surfaces::toQColor(pen_.pen.color), devicePenWidth());
+        QPen pen(shade(pen_.pen.color), devicePenWidth());
         pen.setJoinStyle(Qt::MiterJoin);
         painter_.setPen(pen);
         shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
     }
-    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(surfaces::toQColor(brush_.color)));
+    painter_.setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(shade(brush_.color)));
     if (elliptic) {
         painter_.drawEllipse(shape);
     } else {
@@ -343,7 +297,7 @@ void PrinterSurface::disc(int x, int y, int radius) {
     if (pen_.pen.null && brush_.null) {
         return;
     }
-    const QColor color = surfaces::toQColor(pen_.pen.null ? brush_.color : pen_.pen.color);
+    const QColor color = shade(pen_.pen.null ? brush_.color : pen_.pen.color);
     const double diameter = std::max(1.0, 2.0 * radius * std::min(kx_, ky_));
     if (!discs_.empty() && (diameter != discDiameter_ || color != discColor_)) {
         flushDiscs();

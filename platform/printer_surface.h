@@ -15,8 +15,12 @@
 #include <vector>
 
 class QPaintDevice;
+class QPdfWriter;
 class QPrinter;
-class QTemporaryFile;
+
+namespace tamrek::files {
+class SafeSave;
+}
 
 namespace tamrek::platform {
 
@@ -83,10 +87,10 @@ class PrinterSurface {
     // The print job, GDI style: a positive result on success, a negative one on failure.
     // One document with any number of pages; startDoc names the job and its file.
     //
-    // A job printed to a PDF file is written to a temporary file beside it, and only a whole,
-    // checked PDF replaces the file, through the checked save: a failure, an abort or a job
-    // never ended leaves an old file byte for byte and no temporary file. A target that is not
-    // a regular file (a device, a named pipe) is refused by startDoc, never written.
+    // A job printed to a PDF file is written through the checked save (files::SafeSave), every
+    // write checked, and only a whole PDF replaces the file: a failure, an abort or a job never
+    // ended leaves an old file byte for byte and no temporary file. A target that is not a
+    // regular file (a device, a named pipe) is refused by startDoc, never written.
     int startDoc(const QString& documentName);
     int startPage();
     int endPage();
@@ -140,6 +144,8 @@ class PrinterSurface {
     QRectF deviceBox(int left, int top, int right, int bottom) const;
     void drawBoxShape(int left, int top, int right, int bottom, bool elliptic);
     void flushDiscs();
+    // The colour as the device shows it: grey when the job is printed in greys.
+    QColor shade(model::Color color) const;
     void finishDocument();
     bool openPendingFile();
     bool commitPendingFile();
@@ -157,9 +163,11 @@ class PrinterSurface {
     QFont deviceFont_;
     bool deviceFontValid_ = false;
 
-    // While a job is printed to a file: the temporary file that the printer writes.
-    std::unique_ptr<QTemporaryFile> pending_;
-    QString target_;
+    // While a job is printed to a file: the save that replaces it, and the PDF writer into it,
+    // which is then the device.
+    std::unique_ptr<files::SafeSave> pending_;
+    std::unique_ptr<QPdfWriter> pdfFile_;
+    bool grayscale_ = false;
     QString fileError_;
 
     int pagesStarted_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/termination.h"
 
+#include "files/saves_in_progress.h"
+
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -96,6 +98,9 @@ void TerminationWatcher::sleepUnlessRequested(int milliseconds) {
 }
 
 void TerminationWatcher::endProcess(int signal) {
+    // A save on another thread that is replacing its file or copying into it finishes first:
+    // ended in its middle, a file written in place would be left part new and part old.
+    files::finishSavesForEnd();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal); // a signal whose default is not to end

@@ -30,7 +30,8 @@ class TerminationWatcher : public QObject {
     static bool requested();
     // Sleeps, but wakes at once when one of the signals arrives (or has arrived).
     static void sleepUnlessRequested(int milliseconds);
-    // Ends the process as the signal itself would have: its default action, raised again.
+    // Ends the process as the signal itself would have: its default action, raised again, once
+    // no save is in the middle of replacing or rewriting its file (files::finishSavesForEnd).
     [[noreturn]] static void endProcess(int signal);
 
   signals:

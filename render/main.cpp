@@ -1,3 +1,4 @@
+#include "files/saves_in_progress.h"
 #include "render/render_command.h"
 #include "render/render_options.h"
 #include "translations/language.h"
@@ -7,6 +8,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A signal ends the program as by default, but never in the middle of replacing a file.
+    tamrek::files::endOnSignalsAfterSaves();
     // No display is needed: images are drawn off screen and written through Qt's image writers.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tamrek-render");

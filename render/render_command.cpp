@@ -12,13 +12,21 @@
 #include "picture/picture_png.h"
 #include "resources/messages.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamrek::render {
 
@@ -155,9 +163,11 @@ void writeDimension(LineWriter& lines, model::TransformationSet& set,
 
 // The file's maps into the set: ExitOk, or the exit code after the message.
 int readSet(const RenderOptions& o, model::TransformationSet& set, std::FILE* err) {
-    // A pipe or a device is read as well, as command-line tools read them.
-    const std::optional<std::string> bytes =
-        files::readWholeFile(o.file, model::MaxMapFileBytes, files::NonRegularFiles::ReadThrough);
+    // A pipe or a device is read as well, as command-line tools read them; a thumbnailer reads
+    // only regular files, and must never wait on a pipe.
+    const std::optional<std::string> bytes = files::readWholeFile(
+        o.file, model::MaxMapFileBytes,
+        o.thumbnail ? files::NonRegularFiles::Refuse : files::NonRegularFiles::ReadThrough);
     if (!bytes) {
         reportOnFile(err, o.file, messages::tr(messages::LoadCannotOpen));
         return ExitNoInput;
@@ -195,7 +205,7 @@ int checkSet(const RenderOptions& o, const model::TransformationSet& set, std::F
 // Opened before anything is drawn or printed, so that an unwritable place is reported at once;
 // the file itself appears only when the whole picture has been written. Nothing without -o.
 int openOutput(const RenderOptions& o, std::unique_ptr<files::SafeSave>& output, std::FILE* err) {
-    if (o.outputFile.isEmpty()) {
+    if (o.outputFile.isEmpty() || o.thumbnail) {
         return ExitOk;
     }
     output =
@@ -292,6 +302,60 @@ int writePicture(const RenderOptions& o, files::SafeSave& output, const QImage& 
     return ExitOk;
 }
 
+// A file manager's thumbnailer (tumbler) makes the output file, keeps it open and reads the
+// picture through its own handle, so the picture goes into that very file, not into a new one
+// renamed over it; and only once it is whole in memory. Made here when it does not exist, and
+// then removed again on a failure. A file that is not a regular one is refused.
+int writeThumbnail(const RenderOptions& o, const QImage& block, std::FILE* err) {
+    const auto failed = [&](const QString& reason) {
+        report(err, QString("cannot write %1: %2").arg(o.outputFile, reason));
+        return ExitCannotCreate;
+    };
+    const auto systemError = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (block.isNull() || !picture::writePicturePng(block, buffer)) {
+        return noMemory(o, err);
+    }
+    const QByteArray name = QFile::encodeName(o.outputFile);
+    constexpr int Flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int file = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0666);
+    const bool made = file >= 0;
+    if (!made && errno == EEXIST) {
+        file = ::open(name.constData(), Flags);
+    }
+    if (file < 0) {
+        return failed(systemError(errno));
+    }
+    struct stat opened {};
+    int error = ::fstat(file, &opened) != 0 ? errno : 0;
+    files::CheckedFile device;
+    if (error == 0 && !S_ISREG(opened.st_mode)) {
+        ::close(file);
+        return failed(QStringLiteral("not a regular file"));
+    }
+    if (error == 0 && ::ftruncate(file, 0) != 0) {
+        error = errno;
+    }
+    if (error == 0 && !(device.open(file, files::CheckedFile::Positions::File) &&
+                        device.write(png) == png.size() && device.flush())) {
+        error = device.failure();
+        [[maybe_unused]] const int emptied = ::ftruncate(file, 0); // no half a picture
+    }
+    device.close();
+    if (::close(file) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        if (made) {
+            ::unlink(name.constData());
+        }
+        return failed(systemError(error));
+    }
+    return ExitOk;
+}
+
 int flushStandardOutput(std::FILE* out, std::FILE* err) {
     if (std::fflush(out) != 0 || std::ferror(out)) {
         report(err, "cannot write the standard output");
@@ -320,6 +384,13 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
                                                       o.unitFrame ? 1 : 0, o.startX, o.startY);
     std::unique_ptr<picture::CanvasPicture> picture;
     QImage explorerImage;
+    if (o.thumbnail) {
+        if (const int code = makePicture(o, set, bounds, picture, err); code != ExitOk) {
+            return code;
+        }
+        drawAndList(o, set, bounds, picture.get(), out);
+        return writeThumbnail(o, picture->blockView(), err);
+    }
     if (output && o.explorerView()) {
         if (const int code = drawExplorerPicture(o, set, bounds, explorerImage, err);
             code != ExitOk) {

@@ -188,6 +188,7 @@ class Parser {
         o.height = std::max(1, (*size * DefaultHeight + DefaultWidth / 2) / DefaultWidth);
         o.outputFile = words[2];
         o.outputFormat = "png";
+        o.thumbnail = true;
         ParseResult result;
         result.options = o;
         return result;

@@ -52,6 +52,9 @@ struct RenderOptions {
     bool largePoints = false;
     QString outputFile;
     QByteArray outputFormat; // Qt's image format of outputFile: its extension, or "png"
+    // --thumbnail: the file is read only when it is a regular one, and the picture goes into
+    // outputFile itself, as a file manager that holds it open reads it.
+    bool thumbnail = false;
     bool listPoints = false;
     bool printBounds = false;
     bool printDimension = false;

@@ -1,6 +1,8 @@
 #include "files/safe_save.h"
+#include "files/saves_in_progress.h"
 #include "support/full_folder.h"
 #include "support/immutable_folder.h"
+#include "support/users_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -266,6 +270,45 @@ TEST(SafeSave, OnAFullDiskKeepsTheOldFileByteForByte) {
     EXPECT_EQ(disk.entries(), QStringList{"old.tmk"});
 }
 
+// A name of up to 255 bytes is saved, new or over an old file, with its temporary file's name cut
+// short; a longer one fails with the system's reason. A read-only filesystem is named as such.
+TEST(SafeSave, LongNamesAndReadOnlyFilesystemsGetTheSystemsReason) {
+    QTemporaryDir dir;
+    const QString kana = QString::fromUtf8("\xe3\x81\x82");
+    for (const int length : {249, 250, 254, 255}) {
+        SCOPED_TRACE(length);
+        // Three-byte characters up to a few bytes short, then ASCII: every cut is tried.
+        const QString name = QString(kana).repeated((length - 4) / 3) +
+                             QString((length - 4) % 3, 'x') + QStringLiteral(".tmk");
+        ASSERT_EQ(QFile::encodeName(name).size(), length);
+        const QString target = dir.filePath(name);
+        for (const QByteArray& bytes : {OldSet, QByteArray("Tamrek:1.0\r\n0\r\n")}) {
+            QString error;
+            EXPECT_TRUE(saveWholeFile(target, bytes, &error)) << error.toStdString();
+            EXPECT_EQ(contents(target), bytes);
+        }
+        EXPECT_EQ(entries(dir.path()), QStringList{name});
+        QFile::remove(target);
+    }
+    QString error;
+    EXPECT_FALSE(saveWholeFile(dir.filePath(QString(256, 'x')), OldSet, &error));
+    EXPECT_EQ(error, "File name too long");
+    EXPECT_EQ(entries(dir.path()), QStringList{});
+
+    FullFolder disk;
+    if (!disk.usable()) {
+        GTEST_SKIP() << disk.whyNot();
+    }
+    const QString old = disk.writeFile("old.tmk", OldSet);
+    disk.makeReadOnly();
+    for (const QString& target : {old, disk.path("new.tmk")}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_FALSE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n", &error));
+        EXPECT_EQ(error, "Read-only file system");
+    }
+    EXPECT_EQ(contents(old), OldSet);
+}
+
 // A file that the user may write in a folder where the user may not create one: no temporary
 // file can go beside it, so it is written in place, as GIO and vim do, and stays the same file.
 TEST(SafeSave, AFileInAFolderWithoutWritePermissionIsWrittenInPlace) {
@@ -408,6 +451,38 @@ TEST(SafeSave, AFileWithHardLinksOnAFullDiskKeepsTheOldBytes) {
     EXPECT_EQ(disk.contents("other.tmk"), QByteArray(8000, 'x'));
 }
 
+// One piece of a copy in place at a time, slowly, with SIGTERM sent once the first is written:
+// the file is then part new and part old until the copy ends.
+void signalAndSlowDown() {
+    static std::atomic<int> steps{0};
+    if (steps++ == 0) {
+        ::kill(::getpid(), SIGTERM);
+    }
+    std::this_thread::sleep_for(20ms);
+}
+
+// A program without handlers of its own (tamrek-render) ends on SIGTERM, but a copy in place in
+// progress ends first: the file is wholly new, its other name too, and nothing is left beside it.
+TEST(SafeSave, ASignalDuringACopyInPlaceEndsTheProgramOnlyOnceTheCopyIsDone) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("fern.png");
+    writeFile(target, QByteArray(1 << 20, 'o'));
+    hardLink(target, dir.filePath("other.png"));
+    const QByteArray fresh((1 << 20) + 12345, 'n');
+    const pid_t child = ::fork();
+    if (child == 0) {
+        files::endOnSignalsAfterSaves();
+        files::testing::setCopyStepHook(signalAndSlowDown);
+        ::_exit(saveWholeFile(target, fresh) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(contents(target) == fresh);
+    EXPECT_TRUE(contents(dir.filePath("other.png")) == fresh);
+    EXPECT_EQ(entries(dir.path()), (QStringList{"fern.png", "other.png"}));
+}
+
 // The temporary file that replaces a file gets its owner and group where the one who saves may
 // give them: root both, a user in the file's group that group. A user who may not is still saved.
 TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
@@ -453,49 +528,63 @@ TEST(SafeSave, KeepsTheOwnerAndGroupOfTheFileWhereItMay) {
     }
 }
 
-// What a save killed at the rename leaves beside its file, <target>.XXXXXX, goes; a name of
-// another shape, a file of another program or user, a folder, a link, a file just written and
-// one that a writer holds locked stay.
-TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
-    QTemporaryDir dir;
+// The names of temporary files: hidden, with the program's name, cut short where a long name
+// would not fit, never inside a UTF-8 character.
+TEST(SafeSave, TemporaryFilesHaveNamesNoUserWouldChoose) {
+    const std::string kana = "\xe3\x81\x82"; // あ, three bytes
     struct Case {
-        const char* name;
-        bool removed;
+        std::string target;
+        std::string expected;
     };
     const Case cases[] = {
-        {"fern.tmk.a1B2c3", true},   {"fern.TMK.AbCdEf", true},      {"fern.ifs.abcdef", true},
-        {"tree.png.Q9w8E7", true},   {"fern.Pdf.ZZZZZZ", true},      {"fern.tmk.a1B2c", false},
-        {"fern.tmk.a1B2c3d", false}, {"fern.tmk.a1B-c3", false},     {"fern.tmk.a1B2\u00e9", false},
-        {"notes.txt.a1B2c3", false}, {".tmk.a1B2c3", false},         {"fern.tmk", false},
-        {"fern.tmka1B2c3", false},   {"fern.tmk.a1B2c3.tmk", false},
+        {"fern.tmk", ".fern.tmk.tamrek-a1B2c3"},
+        {std::string(240, 'x'), "." + std::string(240, 'x') + ".tamrek-a1B2c3"},
+        {std::string(255, 'x'), "." + std::string(240, 'x') + ".tamrek-a1B2c3"},
+        // 239 bytes and a character across the cut: the whole character goes.
+        {std::string(239, 'x') + kana + "y.png", "." + std::string(239, 'x') + ".tamrek-a1B2c3"},
+        {std::string(237, 'x') + kana + "y.png",
+         "." + std::string(237, 'x') + kana + ".tamrek-a1B2c3"},
     };
-    QStringList kept;
     for (const Case& c : cases) {
-        writeFile(dir.filePath(QString::fromUtf8(c.name)), "x");
-        if (!c.removed) {
-            kept << QString::fromUtf8(c.name);
-        }
+        SCOPED_TRACE(c.target.size());
+        const std::string name = files::temporaryFileName(c.target, "a1B2c3");
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_TRUE(files::isTemporaryFileName(name));
     }
-    QDir(dir.path()).mkdir("folder.tmk.a1B2c3");
-    ASSERT_EQ(::symlink("fern.tmk", QFile::encodeName(dir.filePath("link.tmk.a1B2c3")).constData()),
+}
+
+// Only what a save killed before its end leaves beside its file goes: a name of the program's
+// shape, a regular file of the user, quiet and unlocked. A user's name, a file of another user,
+// a folder, a link, a file just written and one that a save holds locked stay.
+TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
+    QTemporaryDir dir;
+    const UsersFiles users(dir.path());
+    QStringList kept = users.names();
+    for (const char* name : {".fern.tmk.tamrek-a1B2c3", ".tree.png.tamrek-ZZZZZZ",
+                             ".\u3042.tamrek-000000", ". .tamrek-abcdef"}) {
+        writeFile(dir.filePath(QString::fromUtf8(name)), "cut");
+    }
+    QDir(dir.path()).mkdir(".folder.tmk.tamrek-a1B2c3");
+    ASSERT_EQ(::symlink("fern.tmk",
+                        QFile::encodeName(dir.filePath(".link.tmk.tamrek-a1B2c3")).constData()),
               0);
-    // As a print to a PDF file holds its temporary file while it writes it.
-    QFile locked(dir.filePath("print.pdf.a1B2c3"));
+    // As a save holds its temporary file while it lasts.
+    QFile locked(dir.filePath(".print.pdf.tamrek-a1B2c3"));
     ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
     ASSERT_EQ(::flock(locked.handle(), LOCK_EX | LOCK_NB), 0);
-    kept << "folder.tmk.a1B2c3"
-         << "link.tmk.a1B2c3"
-         << "print.pdf.a1B2c3";
+    kept << ".folder.tmk.tamrek-a1B2c3"
+         << ".link.tmk.tamrek-a1B2c3"
+         << ".print.pdf.tamrek-a1B2c3";
     if (::geteuid() == 0) {
-        writeFile(dir.filePath("other.tmk.a1B2c3"), "x");
-        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("other.tmk.a1B2c3")).constData(),
-                          OtherUser, OtherUser),
-                  0);
-        kept << "other.tmk.a1B2c3";
+        const QString other = dir.filePath(".other.tmk.tamrek-a1B2c3");
+        writeFile(other, "x");
+        ASSERT_EQ(::chown(QFile::encodeName(other).constData(), OtherUser, OtherUser), 0);
+        kept << ".other.tmk.tamrek-a1B2c3";
     }
     std::this_thread::sleep_for(1200ms);
-    writeFile(dir.filePath("fresh.tmk.a1B2c3"), "x");
-    kept << "fresh.tmk.a1B2c3";
+    writeFile(dir.filePath(".fresh.tmk.tamrek-a1B2c3"), "x");
+    kept << ".fresh.tmk.tamrek-a1B2c3";
 
     const QStringList all = entries(dir.path());
     removeSaveLeftovers(dir.path()); // none has been left alone for long enough
@@ -503,16 +592,17 @@ TEST(SafeSave, RemovesTheLeftoversOfSavesAndNothingElse) {
     removeSaveLeftovers(dir.path(), 1s);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(entries(dir.path()), kept);
+    EXPECT_EQ(users.check(), QString());
 }
 
-// A save tidies the folder of its file when it has replaced it.
+// A save tidies the folder of its file when it has replaced it, and leaves the user's files.
 TEST(SafeSave, ASaveRemovesTheLeftoversBesideItsFile) {
     QTemporaryDir dir;
     const QString target = dir.filePath("fern.tmk");
-    writeFile(dir.filePath("fern.tmk.a1B2c3"), "cut");
-    writeFile(dir.filePath("tree.png.XyZ123"), "cut");
+    const UsersFiles users(dir.path());
+    writeFile(dir.filePath(".tree.png.tamrek-XyZ123"), "cut");
     ASSERT_TRUE(saveWholeFile(target, "Tamrek:1.0\r\n0\r\n"));
-    EXPECT_EQ(entries(dir.path()), (QStringList{"fern.tmk", "fern.tmk.a1B2c3", "tree.png.XyZ123"}))
+    EXPECT_EQ(entries(dir.path()).size(), users.names().size() + 3)
         << "a leftover just written stays";
 
     SafeSave save(target);
@@ -520,11 +610,14 @@ TEST(SafeSave, ASaveRemovesTheLeftoversBesideItsFile) {
     ASSERT_TRUE(save.open());
     save.device().write("Tamrek:1.0\r\n0\r\n");
     EXPECT_TRUE(save.commit());
-    EXPECT_EQ(entries(dir.path()), QStringList{"fern.tmk"});
+    EXPECT_EQ(users.check(), QString());
+    QStringList kept = users.names() << "fern.tmk";
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(dir.path()), kept);
 }
 
-// QSaveFile saves the file at the end of a symbolic link and keeps the link; so does every way
-// of saving here, and the leftovers that go are those beside the file, not beside the link.
+// A save writes the file at the end of a symbolic link and keeps the link, in every way of
+// saving here, and the leftovers that go are those beside the file, not beside the link.
 TEST(SafeSave, ASymbolicLinkStaysALinkAndItsFileIsSaved) {
     QTemporaryDir dir;
     const QString links = dir.filePath("links");
@@ -549,7 +642,7 @@ TEST(SafeSave, ASymbolicLinkStaysALinkAndItsFileIsSaved) {
     for (const Case& c : cases) {
         makeLink(c.to, c.link);
     }
-    const QByteArray leftover = "fern.tmk.a1B2c3";
+    const QByteArray leftover = ".fern.tmk.tamrek-a1B2c3";
     writeFile(QDir(links).filePath(leftover), "cut");
     const QStringList inLinks = entries(links);
     for (const Case& c : cases) {

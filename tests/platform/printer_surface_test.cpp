@@ -1,6 +1,8 @@
+#include "files/safe_save.h"
 #include "platform/printer_surface.h"
 #include "support/full_folder.h"
 #include "support/immutable_folder.h"
+#include "support/users_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,8 +278,9 @@ QByteArray contents(const QString& path) {
 
 const QByteArray OldPdf = "%PDF-1.4 the old page\n%%EOF\n";
 
-// The PDF engine ignores its write errors: a page printed to a file on a full disk would end
-// as a cut-off file, without a word. The file printed over stays as it was, followed through
+// Qt's PDF engine ignores its write errors: a page printed to a file on a full disk would end as
+// a cut-off file, without a word. The writes go through the checked save instead, which names
+// the reason. The file printed over stays as it was, followed through
 // a symbolic link too, and nothing else is left in the folder.
 TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsAndTheOldFileStays) {
     for (const bool throughLink : {false, true}) {
@@ -298,7 +301,7 @@ TEST(PrinterSurfaceOnPrinter, AFileCutShortByAFullDiskFailsAndTheOldFileStays) {
         printPage(surface);
         EXPECT_GT(surface.endPage(), 0);
         EXPECT_LT(surface.endDoc(), 0);
-        EXPECT_FALSE(surface.fileError().isEmpty());
+        EXPECT_EQ(surface.fileError(), tamrek::test::FullFolder::Reason);
         EXPECT_EQ(disk.contents(QStringLiteral("page.pdf")), OldPdf);
         QStringList expected{QStringLiteral("page.pdf")};
         if (throughLink) {
@@ -324,10 +327,12 @@ TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
     ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
     EXPECT_EQ(surface.outputFile(), link);
     printPage(surface);
-    const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+    const QStringList during =
+        QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     ASSERT_EQ(during.size(), 3);
-    EXPECT_TRUE(during[2].startsWith(QStringLiteral("page.pdf."))) << during[2].toStdString();
-    const int lock = ::open(QFile::encodeName(dir.filePath(during[2])).constData(), O_RDONLY);
+    EXPECT_TRUE(during[0].startsWith(QStringLiteral(".page.pdf.tamrek-")))
+        << during[0].toStdString();
+    const int lock = ::open(QFile::encodeName(dir.filePath(during[0])).constData(), O_RDONLY);
     EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the temporary file is locked";
     ::close(lock);
     EXPECT_EQ(contents(file), OldPdf);
@@ -338,8 +343,24 @@ TEST(PrinterSurfaceOnPrinter, AWholeJobReplacesTheFileAtItsEndOnly) {
     const QByteArray bytes = contents(file);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("link.pdf"), QStringLiteral("page.pdf")}));
+}
+
+// A print to a PDF file leaves the user's files beside it alone, and a leftover of the
+// program's own saves goes once it has been left alone for long enough.
+TEST(PrinterSurfaceOnPrinter, APrintLeavesTheUsersFilesBesideItAlone) {
+    QTemporaryDir dir;
+    const tamrek::test::UsersFiles users(dir.path());
+    users.letSettle(files::SaveLeftoverQuietTime);
+    PrinterSurface surface(pdfPrinter(dir.filePath(QStringLiteral("fern.pdf"))));
+    ASSERT_GT(surface.startDoc(QStringLiteral("fern.tmk")), 0);
+    printPage(surface);
+    EXPECT_GT(surface.endPage(), 0);
+    EXPECT_GT(surface.endDoc(), 0);
+    EXPECT_EQ(users.check(), QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              users.names().size() + 1);
 }
 
 TEST(PrinterSurfaceOnPrinter, AFileThatCannotBeWrittenFailsTheStartOfTheJob) {

@@ -1,6 +1,7 @@
 // tamrek-render run as a user runs it: a separate process, its exit code, its standard output and
 // error, and the files it leaves.
 
+#include "files/safe_save.h"
 #include "model/box_counting.h"
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
@@ -14,6 +15,7 @@
 #include "resources/messages.h"
 #include "support/full_folder.h"
 #include "support/lit_pixels.h"
+#include "support/users_files.h"
 #include "surfaces/image_surface.h"
 #include "surfaces/pixel_color.h"
 
@@ -715,6 +717,59 @@ TEST_F(RenderFiles, AThumbnailOfAFileThatIsNoSetFailsAndWritesNothing) {
         EXPECT_EQ(entries(), before);
         EXPECT_TRUE(QDir(path("folder")).isEmpty());
     }
+}
+
+// Tumbler makes the output file, holds it open and reads the picture through its own handle:
+// the picture is in that very file, whole.
+TEST_F(RenderFiles, AThumbnailGoesIntoTheOutputFileThatTheFileManagerHoldsOpen) {
+    const QString out = path("held.png");
+    QFile held(out);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    const ToolRun run = runThumbnailer({"128", Fern, out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(held.seek(0));
+    const QImage got =
+        QImage::fromData(held.readAll(), "PNG").convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(got == canvasBlock(Fern, perTransformation(), 1, 50000, false, false, 128, 107));
+
+    // Over an older, longer picture: nothing of it is left past the new one's end.
+    writeText(out, std::string(1 << 20, 'x'));
+    EXPECT_EQ(runThumbnailer({"64", Fern, out}).exitCode, 0);
+    ASSERT_TRUE(held.seek(0));
+    EXPECT_EQ(QImage::fromData(held.readAll(), "PNG").size(), QSize(64, 53));
+    EXPECT_EQ(entries(), QStringList{"held.png"});
+}
+
+// A thumbnailer reads only regular files: a named pipe or a device is refused at once, never
+// waited on, and the output is not made.
+TEST_F(RenderFiles, AThumbnailOfAPipeOrADeviceIsRefusedAtOnce) {
+    const QString fifo = path("pipe.tmk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& in : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(in.toStdString());
+        QProcess process;
+        process.start(Tool, {"--thumbnail", "128", in, path("out.png")});
+        ASSERT_TRUE(process.waitForFinished(10000)) << "it waits on the pipe";
+        EXPECT_EQ(process.exitCode(), 66);
+        EXPECT_TRUE(process.readAllStandardError().startsWith("tamrek-render: "));
+        EXPECT_FALSE(QFileInfo::exists(path("out.png")));
+    }
+}
+
+// A picture written with -o, or as a thumbnail, leaves the user's files beside it alone, and a
+// leftover of the program's own saves goes once it has been left alone for long enough.
+TEST_F(RenderFiles, APictureLeavesTheUsersFilesBesideItAlone) {
+    const tamrek::test::UsersFiles users(dir_.path());
+    users.letSettle(tamrek::files::SaveLeftoverQuietTime);
+    EXPECT_EQ(runThumbnailer({"64", Fern, path("thumbnail.png")}).exitCode, 0);
+    EXPECT_EQ(runTool({Fern, "-o", path("fern.png")}).exitCode, 0);
+    EXPECT_EQ(users.check(), QString());
+    QStringList expected = users.names() << "fern.png"
+                                         << "thumbnail.png";
+    std::sort(expected.begin(), expected.end());
+    QStringList got = entries();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
 }
 
 // Each point line "n x y RRGGBB" without its colour.
