@@ -75,18 +75,6 @@ std::string sizeText(const QImage& image) {
 }
 
 TEST(LocaleWindows, AreTheWindowsOfTheCLocalePixelForPixel) {
-    struct Case {
-        Desktop desktop;
-        Desktop same;
-    };
-    const Desktop japanese{"C.UTF-8", ""};
-    const Desktop english{"C.UTF-8", "en"};
-    const std::vector<Case> cases = {
-        {{"ja_JP.UTF-8", ""}, japanese},
-        {{"C", ""}, japanese},
-        {{"en_US.UTF-8", ""}, english},
-        {{"ja_JP.UTF-8", "en"}, english},
-    };
     const QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
     int drawn = 0;
@@ -95,21 +83,32 @@ TEST(LocaleWindows, AreTheWindowsOfTheCLocalePixelForPixel) {
         drawWindows(desktop, folder);
         return folder;
     };
+    // The C locale's windows, in Japanese and in English for a user who asks for it.
+    const Desktop japanese{"C.UTF-8", ""};
+    const Desktop english{"C.UTF-8", "en"};
     const QString japaneseWindows = draw(japanese);
     const QString englishWindows = draw(english);
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        Desktop desktop;
+        Desktop same;
+        QString windowsOfC;
+    };
+    const std::vector<Case> cases = {
+        {{"ja_JP.UTF-8", ""}, japanese, japaneseWindows},
+        {{"C", ""}, japanese, japaneseWindows},
+        {{"en_US.UTF-8", ""}, english, englishWindows},
+        {{"ja_JP.UTF-8", "en"}, english, englishWindows},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.desktop) + " beside " + describe(c.same));
         const QString windows = draw(c.desktop);
-        if (testing::Test::HasFatalFailure()) {
-            return;
-        }
-        const QString& same =
-            c.same.language == english.language ? englishWindows : japaneseWindows;
+        ASSERT_FALSE(HasFatalFailure());
         for (const char* window : {"main_window", "color_panel", "canvas", "about_box"}) {
             SCOPED_TRACE(window);
             const QString file = QString::fromLatin1(window) + QStringLiteral(".png");
             const QImage shown(QDir(windows).filePath(file));
-            const QImage expected(QDir(same).filePath(file));
+            const QImage expected(QDir(c.windowsOfC).filePath(file));
             ASSERT_FALSE(expected.isNull());
             EXPECT_EQ(differentPixels(shown, expected), 0)
                 << sizeText(shown) << " where C shows " << sizeText(expected);
