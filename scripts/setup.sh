@@ -38,10 +38,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# A locale with a decimal comma, so the tests can show that numbers ignore the process locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  if [ "$(id -u)" -eq 0 ]; then
-    sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-    locale-gen >/dev/null
+# The locales the tests run under: one with a decimal comma, so that they can show that numbers
+# ignore the process locale, and a Japanese and an American user's, under which the windows must
+# look as they do in C.
+wanted=()
+for locale in de_DE en_US ja_JP; do
+  if ! locale -a 2>/dev/null | grep -qi "^${locale}\.utf-\?8$"; then
+    wanted+=("$locale")
   fi
+done
+if [ ${#wanted[@]} -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+  for locale in "${wanted[@]}"; do
+    sed -i "s/^# *${locale}.UTF-8 UTF-8/${locale}.UTF-8 UTF-8/" /etc/locale.gen
+  done
+  locale-gen >/dev/null
 fi

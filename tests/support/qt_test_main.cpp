@@ -1,3 +1,4 @@
+#include "platform/font_language.h"
 #include "support/test_folders.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     }
     // Settings, kept sets and the like go into the process's own folders, gone after the app.
     const tamrek::test::TestFolders folders;
+    // The windows are tested in the fonts that the program gives them, whatever the locale.
+    tamrek::platform::useFontsOfTheCLocale();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
