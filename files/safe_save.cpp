@@ -1,6 +1,7 @@
 #include "files/safe_save.h"
 
 #include "files/saves_in_progress.h"
+#include "files/system_error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +31,6 @@ constexpr std::string_view TemporaryMark = ".tamrek-";
 constexpr std::size_t RandomLength = 6;
 
 std::atomic<void (*)()> copyStepHook{nullptr};
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool isAsciiLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -1,5 +1,7 @@
 #include "files/whole_file.h"
 
+#include "files/system_error.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -14,10 +16,6 @@
 namespace tamrek::files {
 
 namespace {
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Why such a file is not read; empty when it is.
 QString refusal(const struct stat& file, NonRegularFiles others) {

@@ -1,6 +1,7 @@
 #include "render/render_command.h"
 
 #include "files/safe_save.h"
+#include "files/system_error.h"
 #include "files/whole_file.h"
 #include "model/box_counting.h"
 #include "model/chaos_game.h"
@@ -311,7 +312,6 @@ int writeThumbnail(const RenderOptions& o, const QImage& block, std::FILE* err) 
         report(err, QString("cannot write %1: %2").arg(o.outputFile, reason));
         return ExitCannotCreate;
     };
-    const auto systemError = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -326,7 +326,7 @@ int writeThumbnail(const RenderOptions& o, const QImage& block, std::FILE* err) 
         file = ::open(name.constData(), Flags);
     }
     if (file < 0) {
-        return failed(systemError(errno));
+        return failed(files::systemError(errno));
     }
     struct stat opened {};
     int error = ::fstat(file, &opened) != 0 ? errno : 0;
@@ -351,7 +351,7 @@ int writeThumbnail(const RenderOptions& o, const QImage& block, std::FILE* err) 
         if (made) {
             ::unlink(name.constData());
         }
-        return failed(systemError(error));
+        return failed(files::systemError(error));
     }
     return ExitOk;
 }
