@@ -638,12 +638,6 @@ The IFS “%1” was not found.</translation>
 </translation>
     </message>
     <message>
-        <source>前回、保存されていない変換式の情報「%1」が残されました。
-読み込みますか？</source>
-        <translation>Unsaved maps were kept last time as “%1”.
-Load them?</translation>
-    </message>
-    <message>
         <source>バージョン情報 Tamrek(&amp;A)...</source>
         <translation>&amp;About Tamrek...</translation>
     </message>
@@ -882,6 +876,28 @@ Load them?</translation>
     <message>
         <source>優先する変換式の番号</source>
         <translation>Maps by priority</translation>
+    </message>
+    <message>
+        <source>tamrek: 保存されていない変換式の情報は %1 に残します（%2）。
+</source>
+        <translation>tamrek: the unsaved maps are kept in %1 instead (%2).
+</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 を作ることができません: %2</source>
+        <translation>cannot make the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 に書き込むことができません: %2</source>
+        <translation>cannot write to %1: %2</translation>
+    </message>
+    <message>
+        <source>前回、保存されていない変換式の情報「%1」が残されました。
+読み込みますか？
+（「いいえ」を選ぶと、残された情報は削除されます。）</source>
+        <translation>Unsaved maps from your last session were kept in “%1”.
+Load them?
+(If you choose No, they are deleted.)</translation>
     </message>
 </context>
 </TS>
