@@ -41,22 +41,23 @@ void FractalApp::prepareMainWindow(editor::FormulaEditor& editor) {
             [&editor] { showAboutBox(&editor); });
 }
 
-void FractalApp::openAtStart(editor::FormulaEditor& editor, const QStringList& arguments) {
-    if (const std::optional<QString> file = fileFromArguments(arguments)) {
-        // Once the window is up, so that the messages show over it.
-        QTimer::singleShot(0, &editor,
-                           [&editor, path = *file] { editor.commands().loadFile(path); });
-    }
+void FractalApp::openAtStart(editor::FormulaEditor& editor, SessionEnding& ending,
+                             const QStringList& arguments) {
+    // Once the window is up, so that the messages show over it; in one go, so that the second
+    // waits for the first instead of opening over it while it waits for its answer.
+    QTimer::singleShot(0, &editor, [&editor, &ending, file = fileFromArguments(arguments)] {
+        ending.offerKeptSet();
+        if (file) {
+            editor.commands().loadFile(*file);
+        }
+    });
 }
 
 int FractalApp::run() {
     editor::FormulaEditor editor(colorFeaturesFromArguments(arguments()));
     prepareMainWindow(editor);
-    const SessionEnding ending(editor);
-    // The set kept at the last end comes first: the file of the command line asks before it
-    // replaces it.
-    offerKeptSet(editor);
-    openAtStart(editor, arguments());
+    SessionEnding ending(editor);
+    openAtStart(editor, ending, arguments());
     editor.exec(); // the whole life of the program; its result does not matter
     return 0;
 }

@@ -12,6 +12,8 @@ class FormulaEditor;
 
 namespace tamrek::app {
 
+class SessionEnding;
+
 // The application: runs the main window modally, and the program ends when it closes.
 class FractalApp : public QApplication {
     Q_OBJECT
@@ -26,8 +28,11 @@ class FractalApp : public QApplication {
     static void showAboutBox(QWidget* owner);
     // What run() does before it shows the main window: icon, About entry, file drops.
     static void prepareMainWindow(editor::FormulaEditor& editor);
-    // The file of the command line, if any, loaded by the load command once the window shows.
-    static void openAtStart(editor::FormulaEditor& editor, const QStringList& arguments);
+    // Once the window shows, one after the other: the set kept by an earlier run is offered,
+    // and then the file of the command line, if any, is loaded by the load command (which asks
+    // before it replaces a kept set just loaded).
+    static void openAtStart(editor::FormulaEditor& editor, SessionEnding& ending,
+                            const QStringList& arguments);
 
   private:
     // The language of the user's that the program speaks, Japanese or a translation, and Qt's

@@ -1,19 +1,25 @@
 #include "app/session_ending.h"
 
-#include "app/kept_sets.h"
 #include "editor/formula_editor.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace tamrek::app {
+
+namespace {
+
+void say(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 SessionEnding::SessionEnding(editor::FormulaEditor& editor) : editor_(editor) {
     connect(&watcher_, &platform::TerminationWatcher::terminationRequested, this,
@@ -22,37 +28,68 @@ SessionEnding::SessionEnding(editor::FormulaEditor& editor) : editor_(editor) {
         connect(application, &QGuiApplication::commitDataRequest, this, &SessionEnding::commitData);
         application->installEventFilter(this);
     }
+    // Not restarted by later changes: each change is on disk within the delay, however fast the
+    // user goes on.
+    keepTimer_.setSingleShot(true);
+    keepTimer_.setInterval(KeepDelay);
+    connect(&keepTimer_, &QTimer::timeout, this, &SessionEnding::updateKeptSet);
+    connect(&editor_, &editor::FormulaEditor::shownSetChanged, this, &SessionEnding::setChanged);
 }
 
-// A copy kept for a logout that did not come is not wanted once the program ends as usual,
-// unless the edits are still unsaved.
+// The program's own end: the user has saved or given up the edits, unless a logout without
+// leave to ask kept them for the next start.
 SessionEnding::~SessionEnding() {
-    if (!keptAtLogout_.isEmpty() && !editor_.commands().hasUnsavedChanges()) {
-        removeKeptSet(keptAtLogout_);
+    if (!keptForNextStart_ || !editor_.commands().unsavedSetFile()) {
+        swap_.remove();
     }
+}
+
+void SessionEnding::setChanged() {
+    if (!editor_.commands().unsavedSetFile()) {
+        keepTimer_.stop();
+        swap_.remove();
+    } else if (!keepTimer_.isActive()) {
+        keepTimer_.start();
+    }
+}
+
+std::optional<SwapFile::Written> SessionEnding::writeKeptSet() {
+    keepTimer_.stop();
+    const std::optional<std::string> file = editor_.commands().unsavedSetFile();
+    if (!file) {
+        swap_.remove();
+        return std::nullopt;
+    }
+    SwapFile::Written written =
+        swap_.write(QByteArrayView(*file), editor_.commands().nextDocumentName());
+    if (written.path && !written.error.isEmpty()) {
+        say(messages::tr(messages::KeptSetMovedFormat).arg(*written.path, written.error));
+    }
+    return written;
+}
+
+QString SessionEnding::updateKeptSet() {
+    const std::optional<SwapFile::Written> written = writeKeptSet();
+    if (written && !written->path && !failureSaid_) {
+        say(messages::tr(messages::KeptSetFailedFormat).arg(written->error));
+    }
+    failureSaid_ = written && !written->path;
+    return written ? written->path.value_or(QString()) : QString();
 }
 
 QString SessionEnding::keepUnsavedEdits() {
-    const std::optional<std::string> file = editor_.commands().unsavedSetFile();
-    if (!file) {
+    const std::optional<SwapFile::Written> written = writeKeptSet();
+    if (!written) {
         return {};
     }
-    QString error;
-    const std::optional<QString> kept =
-        keepSet(QByteArrayView(*file), editor_.commands().nextDocumentName(), &error);
-    const QString notice = kept ? messages::tr(messages::KeptSetNoticeFormat).arg(*kept)
-                                : messages::tr(messages::KeptSetFailedFormat).arg(error);
-    std::fputs(notice.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    return kept.value_or(QString());
+    say(written->path ? messages::tr(messages::KeptSetNoticeFormat).arg(*written->path)
+                      : messages::tr(messages::KeptSetFailedFormat).arg(written->error));
+    return written->path.value_or(QString());
 }
 
 bool SessionEnding::allowLogout(bool mayAsk) {
     if (!mayAsk) {
-        if (!keptAtLogout_.isEmpty()) {
-            removeKeptSet(keptAtLogout_); // the newer copy replaces it
-        }
-        keptAtLogout_ = keepUnsavedEdits();
+        keptForNextStart_ = !keepUnsavedEdits().isEmpty();
         logoutAgreed_ = true;
         return true;
     }
@@ -82,21 +119,21 @@ void SessionEnding::endOnSignal(int signal) {
     platform::TerminationWatcher::endProcess(signal);
 }
 
-void offerKeptSet(editor::FormulaEditor& editor) {
-    QTimer::singleShot(0, &editor, [&editor] {
-        const std::optional<QString> kept = findKeptSet();
-        if (!kept) {
-            return;
-        }
-        const QString text =
-            messages::tr(messages::KeptSetOfferFormat).arg(QFileInfo(*kept).fileName());
-        const platform::MessageAnswer answer = platform::Prompter::current().showMessage(
-            &editor, text, platform::MessageIcon::Question);
-        if (answer == platform::MessageAnswer::Yes) {
-            editor.commands().loadKeptSet(*kept);
-        }
-        removeKeptSet(*kept);
-    });
+void SessionEnding::offerKeptSet() {
+    std::optional<KeptFolder> kept = KeptFolder::claimFirst();
+    if (!kept) {
+        return;
+    }
+    const QString text = messages::tr(messages::KeptSetOfferFormat).arg(kept->documentName());
+    const platform::MessageAnswer answer =
+        platform::Prompter::current().showMessage(&editor_, text, platform::MessageIcon::Question);
+    if (answer != platform::MessageAnswer::Yes) {
+        kept->remove();
+    } else if (editor_.commands().loadKeptSet(kept->filePath(), kept->documentName())) {
+        // Kept where it is until the next write: no moment without a copy on disk.
+        swap_.adopt(std::move(*kept));
+    }
+    // A file that did not load whole stays for another start.
 }
 
 } // namespace tamrek::app

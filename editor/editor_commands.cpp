@@ -209,7 +209,7 @@ void EditorCommands::loadFile(const QString& path) {
     readFile(file.absoluteFilePath(), file.fileName(), path);
 }
 
-void EditorCommands::readFile(const QString& path, const QString& name, const QString& shownPath) {
+bool EditorCommands::readFile(const QString& path, const QString& name, const QString& shownPath) {
     // Read into a copy: a file of ours replaces the maps whatever comes of it, an .ifs file only
     // when an entry of it loads.
     model::TransformationSet loaded = state_.set;
@@ -224,8 +224,7 @@ void EditorCommands::readFile(const QString& path, const QString& name, const QS
         }
     }
     if (model::hasIfsExtension(name.toStdString())) {
-        readIfsFile(read, loaded, name, shownPath);
-        return;
+        return readIfsFile(read, loaded, name, shownPath);
     }
     Prompter& prompter = Prompter::current();
     replaceSet(messages::LoadStepText, true, [&] {
@@ -246,9 +245,10 @@ void EditorCommands::readFile(const QString& path, const QString& name, const QS
                                  MessageIcon::Information);
         }
     });
+    return read && read->loaded();
 }
 
-void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
+bool EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
                                  model::TransformationSet& loaded, const QString& name,
                                  const QString& shownPath) {
     Prompter& prompter = Prompter::current();
@@ -258,7 +258,7 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
     };
     if (!read) {
         refuse(cannotReadMessage(shownPath));
-        return;
+        return false;
     }
     if (read->problem == model::MapFileProblem::EntryToChoose) {
         const std::vector<model::IfsEntry>& entries = read->entries;
@@ -275,7 +275,7 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
                 prompter.chooseItem(owner, messages::tr(messages::IfsChooserTitle),
                                     messages::tr(messages::IfsChooserLabel), items, initial);
             if (!item || *item < 0 || *item >= items.size()) {
-                return;
+                return false;
             }
             const auto chosen = static_cast<std::size_t>(*item);
             if (entries[chosen].problem == model::IfsProblem::None) {
@@ -290,7 +290,7 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
     }
     if (!read->loaded()) {
         refuse(QString::fromStdString(messages::mapFileProblemMessage(*read)));
-        return;
+        return false;
     }
     const model::IfsEntry& entry = read->entries[read->entry];
     replaceSet(messages::LoadStepText, true, [&] {
@@ -302,6 +302,7 @@ void EditorCommands::readIfsFile(std::optional<model::MapFileRead>& read,
         text += u'\n' + messages::tr(messages::IfsProbabilitiesIgnored);
     }
     prompter.showMessage(owner, text, MessageIcon::Information);
+    return true;
 }
 
 void EditorCommands::exportIfs() {
@@ -345,19 +346,22 @@ void EditorCommands::save() {
 }
 
 std::optional<std::string> EditorCommands::unsavedSetFile() {
-    host_.commitFocusedField();
-    if (!hasUnsavedChanges()) {
+    // Committing here would make a step of the typing, and move the field, behind the user.
+    model::TransformationSet typed = state_.set;
+    if (!host_.applyTypedField(typed) && !hasUnsavedChanges()) {
         return std::nullopt;
     }
     std::ostringstream text;
-    model::writeTransformationFile(state_.set, text);
+    model::writeTransformationFile(typed, text);
     return text.str();
 }
 
-void EditorCommands::loadKeptSet(const QString& path) {
-    const QFileInfo file(path);
-    readFile(file.absoluteFilePath(), file.fileName());
+bool EditorCommands::loadKeptSet(const QString& path, const QString& documentName) {
+    if (!readFile(QFileInfo(path).absoluteFilePath(), documentName)) {
+        return false;
+    }
     history_.markUnsaved();
+    return true;
 }
 
 void EditorCommands::exit() {

@@ -49,11 +49,12 @@ class EditorCommands {
     // so far: what is typed into the field with the focus is not yet among them.
     bool hasUnsavedChanges() const { return history_.hasUnsavedChanges(); }
     // The set as the file that the save would write, when it has unsaved edits (what is typed
-    // into the field with the focus included); nothing when it has none.
+    // into the field with the focus included, though not committed); nothing when it has none.
     std::optional<std::string> unsavedSetFile();
-    // Reads a set that was kept when the program last ended with unsaved edits, with the load's
-    // messages: its file's name becomes the document's, and it counts as unsaved.
-    void loadKeptSet(const QString& path);
+    // Reads a set that was kept with unsaved edits by an earlier run, with the load's messages:
+    // the name becomes the document's, and the set counts as unsaved. False when the file did
+    // not load whole (the set then is what the load made of it, counted as loaded).
+    bool loadKeptSet(const QString& path, const QString& documentName);
 
     // The change prompt: true to go on with the command that asked. After Yes the maps are
     // saved through the chooser and the command stops, whatever came of the saving.
@@ -67,12 +68,13 @@ class EditorCommands {
 
   private:
     // Every way of loading ends here: path to open, name to show and to save under, and the
-    // path to name when the file cannot be read (none for a file of the chooser).
-    void readFile(const QString& path, const QString& name, const QString& shownPath = {});
+    // path to name when the file cannot be read (none for a file of the chooser). True when the
+    // file's maps loaded whole.
+    bool readFile(const QString& path, const QString& name, const QString& shownPath = {});
     // An .ifs file, read into a copy of the set (nothing when it cannot be read): one entry of
     // it, chosen from a list when it has several. Nothing changes when the file or the entry
     // cannot be read.
-    void readIfsFile(std::optional<model::MapFileRead>& read, model::TransformationSet& loaded,
+    bool readIfsFile(std::optional<model::MapFileRead>& read, model::TransformationSet& loaded,
                      const QString& name, const QString& shownPath);
     void startRun();
     // A clear or a load: replacement gives the maps and the name, as one step that gives back

@@ -91,6 +91,9 @@ void FormulaEditor::initializeWindow() {
     for (QLineEdit* edit : editFields()) {
         edit->installEventFilter(this);
     }
+    for (const CoefficientField& field : coefficientFields_) {
+        connect(field.edit, &QLineEdit::textChanged, this, &FormulaEditor::shownSetChanged);
+    }
     connect(ui_->formulaButtons, &QButtonGroup::idClicked, this, [this](int id) {
         for (int index = 0; index < static_cast<int>(FormulaButtonIds.size()); ++index) {
             if (FormulaButtonIds[index] == id) {
@@ -181,6 +184,8 @@ void FormulaEditor::createActions() {
     connect(undoAction_, &QAction::triggered, this, &FormulaEditor::undo);
     connect(redoAction_, &QAction::triggered, this, &FormulaEditor::redo);
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::updateUndoActions);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::shownSetChanged);
+    connect(&history_.stack(), &QUndoStack::cleanChanged, this, &FormulaEditor::shownSetChanged);
     updateUndoActions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* beforeExport = new QAction(this);
@@ -377,14 +382,38 @@ void FormulaEditor::commitField(QLineEdit* edit) {
     }
 }
 
-void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformation::*coefficient) {
+std::optional<double> FormulaEditor::typedCoefficient(const QLineEdit* edit,
+                                                      double model::Transformation::*coefficient) {
     const double value = realFromField(edit->text());
-    model::Transformation& t = currentTransformation();
+    const model::Transformation& t = currentTransformation();
     // The text that the program itself shows for the stored value is no edit: a value read from
     // a file in single precision, or an infinity, would otherwise change and count on a mere tab.
     if (value == t.*coefficient || edit->text() == realFieldText(t.*coefficient)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool FormulaEditor::applyTypedField(model::TransformationSet& set) {
+    const QLineEdit* edit = focusedField();
+    for (const CoefficientField& field : coefficientFields_) {
+        if (field.edit == edit) {
+            if (const std::optional<double> value = typedCoefficient(edit, field.coefficient)) {
+                set.transformations[state_.currentFormula].*field.coefficient = *value;
+                return true;
+            }
+        }
+    }
+    return false; // the start point and the point range are not part of the set
+}
+
+void FormulaEditor::commitCoefficient(QLineEdit* edit, double model::Transformation::*coefficient) {
+    const std::optional<double> typed = typedCoefficient(edit, coefficient);
+    if (!typed) {
         return; // the text stays as typed
     }
+    const double value = *typed;
+    model::Transformation& t = currentTransformation();
     history_.change(mapStepName(messages::CoefficientStepFormat), state_.currentFormula,
                     [&] { t.*coefficient = value; });
     showFieldText(edit, realFieldText(value));
@@ -446,6 +475,7 @@ void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = clientPoint(event);
     if (preview_.dragStep(state_.currentFormula, at.x(), at.y())) {
         showFormula(state_.currentFormula, false);
+        emit shownSetChanged();
     }
 }
 

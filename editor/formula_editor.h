@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -61,6 +62,9 @@ class FormulaEditor : public QDialog, private EditorHost {
   signals:
     // The About entry of the context menu, or F1.
     void aboutRequested();
+    // The set as the window shows it may have changed: a step recorded, undone or redone, a
+    // save, typing in a coefficient field, a move of a drag.
+    void shownSetChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +76,7 @@ class FormulaEditor : public QDialog, private EditorHost {
     friend struct test::FormulaEditorAccess; // what the tests read besides the controls
 
     QWidget* dialogOwner() override { return this; }
+    bool applyTypedField(model::TransformationSet& set) override;
     void closeEditor() override { accept(); }
 
     struct CoefficientField {
@@ -93,6 +98,9 @@ class FormulaEditor : public QDialog, private EditorHost {
     model::Transformation& currentTransformation();
     void commitField(QLineEdit* edit);
     void commitCoefficient(QLineEdit* edit, double model::Transformation::*coefficient);
+    // The value typed into a coefficient field of the current map, when it is one to commit.
+    std::optional<double> typedCoefficient(const QLineEdit* edit,
+                                           double model::Transformation::*coefficient);
     void commitReal(QLineEdit* edit, double& value);
     void commitPointNumber(QLineEdit* edit, int& value);
     void enabledClicked();

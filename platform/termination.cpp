@@ -50,7 +50,10 @@ TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call that blocks the event loop (an open() that waits, say) returns with
+    // EINTR instead of waiting on, so the loop can answer. Qt's calls and the program's own
+    // repeat themselves on EINTR where waiting on is right.
+    action.sa_flags = 0;
     for (std::size_t i = 0; i < WatchedSignals.size(); ++i) {
         ::sigaction(WatchedSignals[i], &action, &previousActions[i]);
     }

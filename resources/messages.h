@@ -356,15 +356,24 @@ inline std::string mapFileProblemMessage(const model::MapFileRead& read,
     return {};
 }
 
-// A set with unsaved edits kept when a signal ended the program: what the program says on
-// stderr (%1 the file kept, or why it could not be), and the offer at the next start (%1 its
-// name).
+// A set with unsaved edits, kept on disk while it has them: what the program says on stderr
+// when a signal ends it (%1 the file kept, or why it could not be), when the set had to be kept
+// elsewhere than in the state folder (%1 the file kept, %2 why not there), and the offer at the
+// next start (%1 the document's name). The reasons: %1 a path, %2 the system's reason.
 inline constexpr const char* KeptSetNoticeFormat =
     QT_TRANSLATE_NOOP("messages", "tamrek: 保存されていない変換式の情報を %1 に残しました。\n");
 inline constexpr const char* KeptSetFailedFormat = QT_TRANSLATE_NOOP(
     "messages", "tamrek: 保存されていない変換式の情報を残すことができません: %1\n");
-inline constexpr const char* KeptSetOfferFormat = QT_TRANSLATE_NOOP(
-    "messages", "前回、保存されていない変換式の情報「%1」が残されました。\n読み込みますか？");
+inline constexpr const char* KeptSetMovedFormat =
+    QT_TRANSLATE_NOOP("messages", "tamrek: 保存されていない変換式の情報は %1 に残します（%2）。\n");
+inline constexpr const char* KeptFolderFailedFormat =
+    QT_TRANSLATE_NOOP("messages", "フォルダー %1 を作ることができません: %2");
+inline constexpr const char* KeptFileFailedFormat =
+    QT_TRANSLATE_NOOP("messages", "%1 に書き込むことができません: %2");
+inline constexpr const char* KeptSetOfferFormat =
+    QT_TRANSLATE_NOOP("messages", "前回、保存されていない変換式の情報「%1」が残されました。\n"
+                                  "読み込みますか？\n"
+                                  "（「いいえ」を選ぶと、残された情報は削除されます。）");
 
 // The document name of a run while no file has been chosen, with its running number.
 inline constexpr const char* UnnamedDocumentFormat = "Tamrep_No_Name_%d";

@@ -631,12 +631,6 @@ IFS「%1」が見つかりませんでした。</source>
 </translation>
     </message>
     <message>
-        <source>前回、保存されていない変換式の情報「%1」が残されました。
-読み込みますか？</source>
-        <translation>Unsaved maps were kept last time as “%1”.
-Load them?</translation>
-    </message>
-    <message>
         <source>バージョン情報 Tamrek(&amp;A)...</source>
         <translation>&amp;About Tamrek...</translation>
     </message>
@@ -916,6 +910,28 @@ The user interface is in Japanese or English, as your language settings choose
 (LANGUAGE=en for English, LANGUAGE=ja for Japanese).
 To draw pictures without a window: tamrek-render --help
 </translation>
+    </message>
+    <message>
+        <source>tamrek: 保存されていない変換式の情報は %1 に残します（%2）。
+</source>
+        <translation>tamrek: the unsaved maps are kept in %1 instead (%2).
+</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 を作ることができません: %2</source>
+        <translation>cannot make the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 に書き込むことができません: %2</source>
+        <translation>cannot write to %1: %2</translation>
+    </message>
+    <message>
+        <source>前回、保存されていない変換式の情報「%1」が残されました。
+読み込みますか？
+（「いいえ」を選ぶと、残された情報は削除されます。）</source>
+        <translation>Unsaved maps from your last session were kept in “%1”.
+Load them?
+(If you choose No, they are deleted.)</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,8 @@
 #include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/fractal_app.h"
+#include "app/kept_sets.h"
+#include "app/session_ending.h"
 #include "build_info.h"
 #include "editor/example_folder.h"
 #include "editor/formula_editor.h"
@@ -399,7 +401,8 @@ TEST(FractalApp, AFileOnTheCommandLineLoadsAsTheLoadCommandLoadsIt) {
         }
 
         editor::FormulaEditor atStart(0);
-        FractalApp::openAtStart(atStart, {"tamrek", path});
+        SessionEnding ending(atStart);
+        FractalApp::openAtStart(atStart, ending, {"tamrek", path});
         EXPECT_TRUE(prompter.messageTexts().isEmpty()) << "before the window shows";
         processPostedEvents();
         EXPECT_EQ(prompter.messageTexts(), chooserMessages);
@@ -413,7 +416,8 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
     ASSERT_TRUE(QDir::setCurrent(TAMREK_SOURCE_DIR "/examples"));
     test::ScriptedPrompter prompter;
     editor::FormulaEditor editor(0);
-    FractalApp::openAtStart(editor, {"tamrek", "sierpinski_triangle.tmk"});
+    SessionEnding ending(editor);
+    FractalApp::openAtStart(editor, ending, {"tamrek", "sierpinski_triangle.tmk"});
     processPostedEvents();
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{QString::fromUtf8("3 個の変換式を読み込みました。")});
@@ -422,12 +426,41 @@ TEST(FractalApp, AFileOnTheCommandLineIsFoundFromTheCurrentFolder) {
     // A file that cannot be read is named as it was given.
     prompter.clearRecords();
     editor::FormulaEditor missing(0);
-    FractalApp::openAtStart(missing, {"tamrek", "../no such folder/fern.tmk"});
+    SessionEnding missingEnding(missing);
+    FractalApp::openAtStart(missing, missingEnding, {"tamrek", "../no such folder/fern.tmk"});
     processPostedEvents();
     QDir::setCurrent(before);
     EXPECT_EQ(prompter.messageTexts(),
               QStringList{QString::fromUtf8("ファイルから読み出すことができません。\n"
                                             "../no such folder/fern.tmk")});
+}
+
+// A set kept by an earlier run and a file on the command line: the question about the set comes
+// first, and the file's load waits for its answer, instead of opening over it while it waits.
+TEST(FractalApp, AKeptSetIsOfferedBeforeTheFileOfTheCommandLineLoads) {
+    {
+        SwapFile earlier; // left behind, as SIGKILL leaves it
+        ASSERT_TRUE(
+            earlier.write("Tamrek:1.0\r\n1\r\nff\r\n0.5 0 0 0.5 0 0\r\n", QStringLiteral("half"))
+                .path);
+    }
+    test::ScriptedPrompter prompter;
+    prompter.setDialogsTakeActivation(true); // each question waits in an event loop of its own
+    editor::FormulaEditor editor(0);
+    SessionEnding ending(editor);
+    prompter.queueAnswer(platform::MessageAnswer::Yes); // load the kept set
+    prompter.queueAnswer(platform::MessageAnswer::No);  // and give it up for the file
+    FractalApp::openAtStart(editor, ending,
+                            {"tamrek", TAMREK_SOURCE_DIR "/examples/sierpinski_triangle.tmk"});
+    processPostedEvents();
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{QString::fromUtf8(messages::KeptSetOfferFormat).arg("half.tmk"),
+                           QString::asprintf(messages::LoadDoneFormat, 1),
+                           QString::fromUtf8(messages::ChangePrompt),
+                           QString::asprintf(messages::LoadDoneFormat, 3)}));
+    EXPECT_EQ(stateOf(editor).fileName, "sierpinski_triangle.tmk");
+    EXPECT_FALSE(editor.commands().hasUnsavedChanges());
+    EXPECT_TRUE(QDir(keptSetsFolder()).isEmpty()) << "given up for the file";
 }
 
 // A drag as a file manager starts it: the file's URL, over one of the window's widgets.

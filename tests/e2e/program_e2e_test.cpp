@@ -608,46 +608,68 @@ TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
     }
 }
 
-// A signal with unsaved edits keeps them, says where, and ends the program as the signal does;
-// the next start offers them, and they load as unsaved.
-TEST_F(ProgramTest, ASignalKeepsUnsavedEditsForTheNextStart) {
-    channels_ = QProcess::ForwardedOutputChannel; // what it says on stderr is read here
-    const QString main = start();
-    ASSERT_FALSE(main.isEmpty());
-    keys(main, {QStringLiteral("space")}); // the enabled box of map 1: one change
-    pause(300);
-    ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
-    ASSERT_TRUE(program_.waitForFinished(20000));
-    EXPECT_EQ(program_.exitStatus(), QProcess::CrashExit) << "ended by the signal";
-    const QString said = QString::fromUtf8(program_.readAllStandardError());
+// Unsaved edits survive the program's end: SIGTERM keeps them at once, says where and ends the
+// program as the signal does; SIGKILL, which nothing can answer, finds them already on disk, a
+// moment after the change. The next start offers them, and they load as unsaved; the set stays
+// kept until that run ends without saving it.
+TEST_F(ProgramTest, UnsavedEditsSurviveASignalAndAreOfferedAtTheNextStart) {
     const QDir kept(QDir(stateHome()).filePath(QStringLiteral("tamrek")));
-    const QStringList folders = kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(folders.size(), 1) << said.toStdString();
-    const QString file = QDir(kept.filePath(folders[0])).filePath("Tamrep_No_Name_1.tmk");
-    EXPECT_TRUE(said.contains(file)) << said.toStdString();
-    QFile keptFile(file);
-    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(keptFile.readAll().startsWith("Tamrek:1.0\r\n1\r\n"));
+    const auto keptFile = [&] {
+        const QStringList folders = kept.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return folders.size() == 1
+                   ? QDir(kept.filePath(folders[0])).filePath("Tamrep_No_Name_1.tmk")
+                   : QString();
+    };
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGKILL, "SIGKILL"}}) {
+        SCOPED_TRACE(name);
+        channels_ = QProcess::ForwardedOutputChannel; // what it says on stderr is read here
+        const QString main = start();
+        ASSERT_FALSE(main.isEmpty());
+        keys(main, {QStringLiteral("space")}); // the enabled box of map 1: one change
+        if (signal == SIGKILL) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!QFileInfo::exists(keptFile()) && clock.elapsed() < 10000) {
+                pause(100);
+            }
+        } else {
+            pause(300);
+        }
+        ::kill(static_cast<pid_t>(program_.processId()), signal);
+        ASSERT_TRUE(program_.waitForFinished(20000));
+        EXPECT_EQ(program_.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        const QString said = QString::fromUtf8(program_.readAllStandardError());
+        const QString file = keptFile();
+        ASSERT_FALSE(file.isEmpty()) << said.toStdString();
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(said.contains(file)) << said.toStdString();
+        }
+        QFile keptBytes(file);
+        ASSERT_TRUE(keptBytes.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(keptBytes.readAll().startsWith("Tamrek:1.0\r\n1\r\n"));
 
-    channels_ = QProcess::ForwardedChannels;
-    const QString next = start();
-    ASSERT_FALSE(next.isEmpty());
-    const QString offer = waitForWindow(QStringLiteral("^Tamrek$"), {next});
-    ASSERT_FALSE(offer.isEmpty());
-    keys(offer, {QStringLiteral("y")}); // はい(Y)
-    waitUntilGone(offer, QStringLiteral("^Tamrek$"));
-    const QString loaded = waitForWindow(QStringLiteral("^Tamrek$"), {next}); // "1 個の…"
-    ASSERT_FALSE(loaded.isEmpty());
-    keys(loaded, {QStringLiteral("Return")});
-    waitUntilGone(loaded, QStringLiteral("^Tamrek$"));
-    EXPECT_TRUE(kept.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        channels_ = QProcess::ForwardedChannels;
+        const QString next = start();
+        ASSERT_FALSE(next.isEmpty());
+        const QString offer = waitForWindow(QStringLiteral("^Tamrek$"), {next});
+        ASSERT_FALSE(offer.isEmpty());
+        keys(offer, {QStringLiteral("y")}); // はい(Y)
+        waitUntilGone(offer, QStringLiteral("^Tamrek$"));
+        const QString loaded = waitForWindow(QStringLiteral("^Tamrek$"), {next}); // "1 個の…"
+        ASSERT_FALSE(loaded.isEmpty());
+        keys(loaded, {QStringLiteral("Return")});
+        waitUntilGone(loaded, QStringLiteral("^Tamrek$"));
+        EXPECT_EQ(keptFile(), file) << "kept where it was while this run has it";
 
-    // Loaded, the edits are still unsaved: closing asks.
-    keys(next, {QStringLiteral("Escape")});
-    const QString question = waitForWindow(QStringLiteral("^Tamrek$"), {next});
-    ASSERT_FALSE(question.isEmpty());
-    keys(question, {QStringLiteral("n")});
-    EXPECT_EQ(waitForExit(), 0);
+        // Loaded, the edits are still unsaved: closing asks; given up, they go.
+        keys(next, {QStringLiteral("Escape")});
+        const QString question = waitForWindow(QStringLiteral("^Tamrek$"), {next});
+        ASSERT_FALSE(question.isEmpty());
+        keys(question, {QStringLiteral("n")});
+        EXPECT_EQ(waitForExit(), 0);
+        EXPECT_TRUE(kept.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 } // namespace

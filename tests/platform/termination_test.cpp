@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <vector>
 
 #include <sys/wait.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tamrek::platform {
@@ -81,6 +83,37 @@ TEST(TerminationWatcher, TheEndWaitsForACopyInPlaceOnAnotherThread) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_TRUE(contents(target) == fresh);
     EXPECT_TRUE(contents(other) == fresh);
+}
+
+// A call that waits in the window's thread (an open() of a named pipe, say) returns when a signal
+// arrives, so that the event loop can answer it: the handler does not restart the call.
+TEST(TerminationWatcher, ASignalEndsACallThatWaits) {
+    const TerminationWatcher watcher;
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pthread_t waiting = ::pthread_self();
+    std::atomic<bool> returned = false;
+    std::thread sender([&] {
+        // Again and again, in case the first one comes before the read waits; after two seconds
+        // a byte ends the read all the same, so that the test fails instead of hanging.
+        for (int i = 0; i < 40 && !returned; ++i) {
+            ::pthread_kill(waiting, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!returned) {
+            [[maybe_unused]] const ssize_t written = ::write(pipe[1], "x", 1);
+        }
+    });
+    char byte = 0;
+    const ssize_t got = ::read(pipe[0], &byte, 1);
+    const int error = errno;
+    returned = true;
+    sender.join();
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(error, EINTR);
+    EXPECT_TRUE(TerminationWatcher::requested());
 }
 
 } // namespace
