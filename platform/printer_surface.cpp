@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace tamrek::platform {
 
@@ -76,6 +77,16 @@ DeviceSettings deviceSettingsFrom(QPageLayout::Orientation orientation, QSizeF p
     }
     return {landscape ? 2 : 1, tenthsOfMillimetre(paper.width()),
             tenthsOfMillimetre(paper.height())};
+}
+
+QString printFileRefusal(const QString& path) {
+    struct stat file {};
+    // stat() follows a symbolic link, as the checked save does.
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+        !S_ISREG(file.st_mode)) {
+        return QStringLiteral("not a regular file");
+    }
+    return {};
 }
 
 DeviceSettings deviceSettingsOf(const QPrinter& printer) {
@@ -205,12 +216,11 @@ void PrinterSurface::finishDocument() {
 
 bool PrinterSurface::openPendingFile() {
     target_ = printer_->outputFileName();
-    const QFileInfo target(target_);
-    // exists() and isFile() follow a symbolic link, as the checked save does.
-    if (target.exists() && !target.isFile()) {
-        fileError_ = QStringLiteral("not a regular file");
+    fileError_ = printFileRefusal(target_);
+    if (!fileError_.isEmpty()) {
         return false;
     }
+    const QFileInfo target(target_);
     // Beside the file itself, past a symbolic link, where the checked save puts its own.
     const QString place = target.exists() ? target.canonicalFilePath() : target.absoluteFilePath();
     auto pending = std::make_unique<QTemporaryFile>(place + QStringLiteral(".XXXXXX"));
