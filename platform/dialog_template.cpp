@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
 
@@ -50,11 +49,14 @@ class FirstTabStopFocus : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == initialButton_) {
-            if (event->type() == QEvent::FocusOut) {
+        if (watched != parent()) {
+            // The initial button; no longer one while it is being destroyed.
+            auto* button = qobject_cast<QPushButton*>(watched);
+            if (button != nullptr && event->type() == QEvent::FocusOut) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
                 if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                    releaseInitialButton();
+                    button->removeEventFilter(this);
+                    button->setAutoDefault(true);
                 }
             }
             return QObject::eventFilter(watched, event);
@@ -87,18 +89,9 @@ class FirstTabStopFocus : public QObject {
                          [](const QPushButton* b) { return b->isDefault(); })) {
             return;
         }
-        initialButton_ = button;
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
-
-    void releaseInitialButton() {
-        initialButton_->removeEventFilter(this);
-        initialButton_->setAutoDefault(true);
-        initialButton_ = nullptr;
-    }
-
-    QPointer<QPushButton> initialButton_;
 };
 
 bool isStatic(const QWidget& control) {
