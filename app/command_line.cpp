@@ -93,6 +93,8 @@ StartRequest startRequest(const QStringList& arguments) {
     }
     if (next < arguments.size() && arguments[next] == QLatin1String("--")) {
         ++next;
+    } else if (next < arguments.size() && arguments[next] == QLatin1String("/color")) {
+        return {}; // only the first argument turns the colour features on
     }
     if (arguments.size() - next > 1) {
         return {};
@@ -115,10 +117,32 @@ std::optional<QString> fileFromArguments(const QStringList& arguments) {
 
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,
                                             std::FILE* err) {
+    // [/color] [FILE]: a misplaced operand is reported once the options have been read, so
+    // that --help is answered wherever it stands, as getopt's tools do.
+    bool optionsEnded = false;
+    bool colorFeatures = false;
+    int files = 0;
+    std::optional<std::string> misplaced;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--") {
-            break; // files follow
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true; // files follow
+            continue;
+        }
+        if (!optionsEnded && argument == "/color") {
+            if (colorFeatures || files > 0) {
+                misplaced = misplaced.value_or("'/color' is taken only as the first argument");
+            }
+            colorFeatures = true;
+            continue;
+        }
+        if (optionsEnded || !argument.starts_with('-')) {
+            if (++files > 1) {
+                // A window opens one file; a desktop hands over one ("%f").
+                misplaced = misplaced.value_or("extra operand '" + std::string(argument) +
+                                               "': one file at a time");
+            }
+            continue;
         }
         if (argument == "--help" || argument == "-h") {
             std::fputs(helpText().c_str(), out);
@@ -133,9 +157,6 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv, s
             return usageError(err, "cannot read standard input ('-'); name a file (./- for one "
                                    "called '-')");
         }
-        if (!argument.starts_with('-')) {
-            continue; // a file, or /color
-        }
         bool takesValue = false;
         if (isQtOption(argument, takesValue)) {
             i += takesValue ? 1 : 0; // Qt takes the next argument as the value
@@ -144,6 +165,9 @@ std::optional<int> answerInformationRequest(int argc, const char* const* argv, s
         const std::string shown(argument);
         return usageError(err, argument.size() == 2 ? "invalid option -- '" + shown.substr(1) + "'"
                                                     : "unrecognized option '" + shown + "'");
+    }
+    if (misplaced) {
+        return usageError(err, *misplaced);
     }
     return std::nullopt;
 }

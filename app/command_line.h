@@ -19,16 +19,17 @@ inline constexpr int ExitUsage = 2;
 int colorFeaturesFromArguments(const QStringList& arguments);
 
 // The file to open at start-up: the argument after the "/color" that may come first, or after
-// "--", which may start with '-'; "/color" alone, or an empty one, opens nothing. Several files
-// open nothing either: a desktop hands over one ("%f").
+// "--", which may start with '-'; "/color" alone, or an empty one, opens nothing. Several files,
+// or a "/color" after the first argument, open nothing either (answerInformationRequest has
+// refused them already).
 std::optional<QString> fileFromArguments(const QStringList& arguments);
 
 // Reads the command line before the application object exists, so that it needs no display:
 // -h or --help and --version print to out and give exit code 0; an option the program does
-// not know, or "-" (standard input, which it cannot read), is a usage error printed to err
-// with exit code ExitUsage. Qt's own options (-platform NAME, -style NAME, the -session ID of
-// a session manager's restart, ...) pass to Qt; "--" ends the options. Otherwise nothing is
-// printed and the program starts.
+// not know, "-" (standard input, which it cannot read), a second file or a "/color" that is
+// not the first argument is a usage error printed to err with exit code ExitUsage. Qt's own options
+// (-platform NAME, -style NAME, the -session ID of a session manager's restart, ...) pass to Qt;
+// "--" ends the options. Otherwise nothing is printed and the program starts.
 std::optional<int> answerInformationRequest(int argc, const char* const* argv, std::FILE* out,
                                             std::FILE* err);
 

@@ -8,6 +8,7 @@
 #include "colors/color_panel.h"
 #include "model/box_counting.h"
 #include "model/map_dimension.h"
+#include "platform/control_access.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
 #include "platform/waiting.h"
@@ -150,6 +151,7 @@ void DrawCanvas::nameControlsForScreenReaders() {
     speedSlider_->setAccessibleDescription(messages::tr(messages::SpeedSliderDescription));
     progressBar_->setAccessibleName(messages::tr(messages::ProgressBarName));
     ui_->drawingFrame->setAccessibleName(messages::tr(messages::DrawingAreaName));
+    platform::showDescriptionsAsToolTips(*this);
 }
 
 void DrawCanvas::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,7 @@
 #include "colors/color_panel.h"
 
 #include "model/number_text.h"
+#include "platform/control_access.h"
 #include "platform/dialog_template.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
 #include <QPushButton>
 
 #include <algorithm>
@@ -96,6 +96,7 @@ void ColorPanel::makeSwatchesFocusable() {
         }
         frame->setFocusPolicy(Qt::TabFocus); // a click chooses the colour, as before
         frame->installEventFilter(this);
+        platform::announceAsButton(*frame);
         if (previous != nullptr) {
             setTabOrder(previous, frame);
         }
@@ -122,6 +123,7 @@ void ColorPanel::nameControlsForScreenReaders() {
     ui_->historyLengthEdit->setAccessibleName(messages::tr(messages::HistoryLengthName));
     ui_->priorityEdit->setAccessibleName(messages::tr(messages::PriorityName));
     ui_->priorityEdit->setAccessibleDescription(ui_->priorityHintLabel->text());
+    platform::showDescriptionsAsToolTips(*this);
 }
 
 int ColorPanel::swatchOfFrame(const QObject* frame) const {
@@ -203,15 +205,7 @@ void ColorPanel::paintEvent(QPaintEvent*) {
                              surfaces::toQColor(slotColor(i)));
         }
         if (swatchFrames_[i] != nullptr && swatchFrames_[i]->hasFocus()) {
-            // Black and white dots: seen beside any colour of the dialog.
-            const QRect mark = focusMarkRect(i).adjusted(0, 0, -1, -1);
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(Qt::white, 0));
-            painter.drawRect(mark);
-            QPen dots(Qt::black, 0);
-            dots.setDashPattern({1, 1});
-            painter.setPen(dots);
-            painter.drawRect(mark);
+            platform::paintFocusMark(painter, focusMarkRect(i).adjusted(0, 0, -1, -1));
         }
     }
 }

@@ -67,14 +67,19 @@ void EditHistory::markSaved(bool inFile) {
     stack_.setClean();
     saved_ = snapshot();
     if (inFile) {
-        file_ = saved_;
+        std::erase_if(files_,
+                      [this](const Snapshot& file) { return file.fileName == saved_->fileName; });
+        files_.push_back(*saved_);
+        if (files_.size() > StepLimit) {
+            files_.erase(files_.begin()); // past the history's reach
+        }
     }
 }
 
 void EditHistory::markUnsaved() {
     stack_.resetClean();
     saved_.reset();
-    file_.reset();
+    files_.clear();
 }
 
 void EditHistory::undo() {
@@ -105,10 +110,10 @@ void EditHistory::restore(const Snapshot& snapshot, bool withName) {
 // clear undone, any way back to the same maps under the same name counts alike.
 void EditHistory::arrive(const SetStep& step) {
     const Snapshot now = snapshot();
-    const auto same = [&now](const std::optional<Snapshot>& kept) {
-        return kept && sameMaps(now.maps, kept->maps) && now.fileName == kept->fileName;
+    const auto same = [&now](const Snapshot& kept) {
+        return sameMaps(now.maps, kept.maps) && now.fileName == kept.fileName;
     };
-    if (same(saved_) || same(file_)) {
+    if ((saved_ && same(*saved_)) || std::any_of(files_.begin(), files_.end(), same)) {
         stack_.setClean();
     }
     if (shower_) {

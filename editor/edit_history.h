@@ -18,10 +18,11 @@ class SetStep;
 //
 // Whether the set has unsaved changes is the undo stack's clean state alone, as in Qt's undo
 // framework: a save or a load makes the stack clean where it stands, and a change moves it off.
-// The clean index is one place in the history, but the set can come back to what was last
-// saved, or last saved or loaded, at another place too (a clear or a load undone, an edit
-// undone back to the loaded maps, whichever steps lie between): an undo or a redo that arrives
-// at those maps under that name makes the stack clean there.
+// The clean index is one place in the history, but the set can come back to what a file holds
+// at another place too (a clear or a load undone, an edit undone back to the loaded maps,
+// whichever steps lie between): an undo or a redo that arrives at the maps last saved to or
+// loaded from a name, under that name, or at the set as last saved or cleared, makes the stack
+// clean there.
 class EditHistory {
   public:
     static constexpr int StepLimit = 200;
@@ -41,7 +42,8 @@ class EditHistory {
     void change(const QString& name, int formula, const std::function<void()>& change,
                 bool withName = false);
     // What the set is now counts as saved: no change since. inFile: a save or a load, whose
-    // maps and name an undo or a redo can come back to also past a clear.
+    // maps an undo or a redo can come back to under its name also past a clear or another
+    // file's load.
     void markSaved(bool inFile = true);
     // What the set is now counts as unsaved, and no undo or redo makes it count as saved: a set
     // given back after the program ended on a signal was never saved to its file.
@@ -77,7 +79,9 @@ class EditHistory {
     FormulaShower shower_;
     QUndoStack stack_;
     std::optional<Snapshot> saved_; // as the set last counted as saved (a save, a load, a clear)
-    std::optional<Snapshot> file_;  // as it was last saved or loaded
+    // For each name, the maps as last saved to or loaded from it: an older state saved under
+    // the same name is in no file any more.
+    std::vector<Snapshot> files_;
 };
 
 // A map's number for the names of its steps: in Japanese as its radio shows it ("１".."８").

@@ -2,6 +2,7 @@
 
 #include "editor/field_text.h"
 #include "editor/surface_view.h"
+#include "platform/control_access.h"
 #include "platform/dialog_template.h"
 #include "platform/text_fit.h"
 #include "resources/messages.h"
@@ -73,6 +74,9 @@ FormulaEditor::~FormulaEditor() {
     for (QLineEdit* edit : editFields()) {
         edit->removeEventFilter(this);
     }
+    if (swatchView_ != nullptr) {
+        swatchView_->removeEventFilter(this);
+    }
 }
 
 QList<QLineEdit*> FormulaEditor::editFields() const {
@@ -94,6 +98,17 @@ void FormulaEditor::initializeWindow() {
     for (const CoefficientField& field : coefficientFields_) {
         connect(field.edit, &QLineEdit::textChanged, this, &FormulaEditor::shownSetChanged);
     }
+    // One tab stop for the group, as a Win32 group's: the checked radio. The arrow keys move
+    // the check among the radios.
+    connect(ui_->formulaButtons, &QButtonGroup::buttonToggled, this,
+            [this](QAbstractButton* checked, bool on) {
+                if (!on) {
+                    return;
+                }
+                for (QAbstractButton* radio : ui_->formulaButtons->buttons()) {
+                    radio->setFocusPolicy(radio == checked ? Qt::StrongFocus : Qt::ClickFocus);
+                }
+            });
     connect(ui_->formulaButtons, &QButtonGroup::idClicked, this, [this](int id) {
         for (int index = 0; index < static_cast<int>(FormulaButtonIds.size()); ++index) {
             if (FormulaButtonIds[index] == id) {
@@ -127,6 +142,13 @@ void FormulaEditor::initializeWindow() {
         swatchView_ = new SurfaceView(
             *graphics_, {swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1},
             this, SurfaceView::Outline::BlackLine);
+        // A button of the current map, beside its enabled box: Tab reaches it there, and
+        // Space or Enter opens the chooser, as a click does.
+        swatchView_->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(ui_->enabledCheck, swatchView_);
+        setTabOrder(swatchView_, ui_->coefficientA);
+        swatchView_->installEventFilter(this);
+        platform::announceAsButton(*swatchView_);
     }
 
     nameControlsForScreenReaders();
@@ -164,6 +186,7 @@ void FormulaEditor::nameControlsForScreenReaders() {
         swatchView_->setAccessibleName(messages::tr(messages::MapSwatchName));
         swatchView_->setAccessibleDescription(messages::tr(messages::MapSwatchDescription));
     }
+    platform::showDescriptionsAsToolTips(*this);
 }
 
 // The window's context menu and its keys, in one place.
@@ -210,9 +233,9 @@ void FormulaEditor::createActions() {
         addAction(aboutAction_);
     }
 
-    // The radios take no tab stop: Ctrl+1 .. Ctrl+8 choose a formula as a click on its radio
-    // does, focus and all, so that a field being typed in is committed first. Not during a drag,
-    // which belongs to the formula it started on.
+    // Ctrl+1 .. Ctrl+8 choose a formula as a click on its radio does, focus and all, so that a
+    // field being typed in is committed first. Not during a drag, which belongs to the formula
+    // it started on.
     for (int index = 0; index < static_cast<int>(FormulaButtonIds.size()); ++index) {
         auto* key = new QShortcut(
             QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + index))), this);
@@ -337,6 +360,16 @@ void FormulaEditor::commitFocusedField() {
 }
 
 bool FormulaEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == swatchView_ && swatchView_ != nullptr && event->type() == QEvent::KeyPress) {
+        // Space or Enter, as on a button: Enter must not reach the default button.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+             key->key() == Qt::Key_Enter)) {
+            pressSwatch();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // The window's undo and redo take back a field's typing first, so the field's own
         // handling of these keys gives way to them.
@@ -443,7 +476,11 @@ void FormulaEditor::enabledClicked() {
 void FormulaEditor::pressSwatch() {
     model::Transformation& t = currentTransformation();
     model::Color color = t.color;
-    if (swatch_.chooseColor(this, color) == 0) {
+    const int chosen = swatch_.chooseColor(this, color);
+    // The chooser took the activation with it: without a window manager to give it back, the
+    // window would be left without the keyboard.
+    activateWindow();
+    if (chosen == 0) {
         return;
     }
     history_.change(mapStepName(messages::ColorStepFormat), state_.currentFormula,

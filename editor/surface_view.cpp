@@ -1,5 +1,7 @@
 #include "editor/surface_view.h"
 
+#include "platform/control_access.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -45,6 +47,11 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     painter.fillRect(outer, Qt::black);
     painter.drawImage(outer.adjusted(line, line, -line, -line), surface_.image(),
                       surfaces::toQRect(block_));
+    if (hasFocus()) {
+        // A line's width inside the outline.
+        platform::paintFocusMark(painter,
+                                 outer.adjusted(2 * line, 2 * line, -2 * line - 1, -2 * line - 1));
+    }
 }
 
 } // namespace tamrek::editor

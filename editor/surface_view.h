@@ -8,7 +8,8 @@
 namespace tamrek::editor {
 
 // Shows one block of an image surface at the same place of its parent window, above the
-// window's other children, and lets every mouse press through to the window.
+// window's other children, and lets every mouse press through to the window. A view that
+// takes the focus shows a dotted mark inside its outline while it has it.
 class SurfaceView : public QWidget {
     Q_OBJECT
 

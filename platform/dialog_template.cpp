@@ -6,11 +6,14 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tamrek::platform {
@@ -36,24 +39,58 @@ QList<QWidget*> templateControls(const QWidget& dialog) {
 // Win32 gives a new dialog's focus to its first visible tab stop. QDialog would give it to
 // the default button whenever the first widget of the Tab order is a push button, hidden or
 // not; taking the focus as the dialog is shown prevents that.
+//
+// A push button that gets the focus so is not one the user chose: Enter still presses the
+// default button, which keeps its mark, until the focus has moved (the button then acts on
+// Enter again when the user comes back to it).
 class FirstTabStopFocus : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent()) {
+            // The initial button; no longer one while it is being destroyed.
+            auto* button = qobject_cast<QPushButton*>(watched);
+            if (button != nullptr && event->type() == QEvent::FocusOut) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                    button->removeEventFilter(this);
+                    button->setAutoDefault(true);
+                }
+            }
+            return QObject::eventFilter(watched, event);
+        }
         auto* dialog = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && dialog != nullptr &&
             dialog->focusWidget() == nullptr) {
             for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain()) {
                 if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(dialog) &&
                     w->isEnabled()) {
+                    holdInitialButton(*dialog, w);
                     w->setFocus(Qt::TabFocusReason);
                     break;
                 }
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    // Not auto-default, a push button neither takes the default's mark when it gets the focus
+    // nor presses itself on Enter, which goes on to the dialog and its default button.
+    void holdInitialButton(const QWidget& dialog, QWidget* focus) {
+        auto* button = qobject_cast<QPushButton*>(focus);
+        if (button == nullptr || button->isDefault() || !button->autoDefault()) {
+            return;
+        }
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+        if (std::none_of(buttons.begin(), buttons.end(),
+                         [](const QPushButton* b) { return b->isDefault(); })) {
+            return;
+        }
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
     }
 };
 

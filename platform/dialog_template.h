@@ -37,7 +37,9 @@ QSize dialogUnitsToPixels(const QSize& units, DialogBaseUnits base);
 // lets every static (label, group box, black frame, icon) pass mouse presses through to what
 // lies behind it, numbers the buttons of each QButtonGroup by their control ids, and gives the
 // window a title bar with a close button (with "minimizeBox": a main window with a minimise
-// button, for the task bar). A second call changes nothing. Returns the base units used.
+// button, for the task bar). When the dialog is shown, the focus goes to its first visible tab
+// stop; when that is a push button, Enter presses the default button all the same until the
+// focus moves. A second call changes nothing. Returns the base units used.
 DialogBaseUnits applyDialogTemplate(QDialog& dialog);
 
 // The control's id, or -1 when it has none.

@@ -1,14 +1,18 @@
 #include "platform/print_dialog.h"
 
 #include "platform/file_filter.h"
+#include "platform/printer_surface.h"
+#include "platform/prompter.h"
 #include "resources/messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -56,8 +60,10 @@ QString proposedPrintFile(const QString& folder, const QString& documentName) {
     return QDir(folder).absoluteFilePath(documentFileName(documentName, QStringLiteral(".pdf")));
 }
 
-PrintDialog::PrintDialog(QPrinter* printer, const QString& proposedFile, QWidget* owner)
-    : QPrintDialog(printer, owner), proposedFile_(proposedFile), sizes_(paperSizesOf(*printer)) {
+PrintDialog::PrintDialog(QPrinter* printer, const QString& proposedFile, Prompter& prompter,
+                         QWidget* owner)
+    : QPrintDialog(printer, owner), prompter_(prompter), proposedFile_(proposedFile),
+      sizes_(paperSizesOf(*printer)) {
     setWindowTitle(text(messages::PrintDialogTitle));
     // Printing to a PDF file stays offered, since it may be the only printer.
     setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
@@ -95,6 +101,7 @@ PrintDialog::PrintDialog(QPrinter* printer, const QString& proposedFile, QWidget
     tabLayout->addWidget(orientation);
     tabLayout->addStretch();
     setOptionTabs({tab});
+    checkOutputFileFirst();
 }
 
 void PrintDialog::applyPaperChoice(QPrinter& printer) const {
@@ -106,6 +113,50 @@ void PrintDialog::applyPaperChoice(QPrinter& printer) const {
         landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (orientation != initialOrientation_) {
         printer.setPageOrientation(orientation);
+    }
+}
+
+void PrintDialog::accept() {
+    if (!refusesOutputFile()) {
+        QPrintDialog::accept();
+    }
+}
+
+bool PrintDialog::refusesOutputFile() {
+    // The file field is enabled only while the output goes to a file.
+    const auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (file == nullptr || !file->isEnabled()) {
+        return false;
+    }
+    const QString path = QDir::fromNativeSeparators(file->text());
+    const QString refusal = printFileRefusal(path);
+    if (refusal.isEmpty()) {
+        return false;
+    }
+    const QString name = QFileInfo(path).fileName();
+    prompter_.showMessage(this,
+                          QString::fromStdString(messages::saveCannotOpenMessage(
+                              (name.isEmpty() ? path : name).toStdString(), refusal.toStdString())),
+                          MessageIcon::Error);
+    return true;
+}
+
+// Qt's print button checks the output file, opening it, before accept() is called: the
+// refusal is put in front of that check. Without the parts looked for, accept() still refuses,
+// after Qt's check.
+void PrintDialog::checkOutputFileFirst() {
+    auto* buttons = findChild<QDialogButtonBox*>();
+    const int check = metaObject()->indexOfSlot("_q_checkFields()");
+    if (buttons == nullptr || check < 0) {
+        return;
+    }
+    const QMetaMethod qtCheck = metaObject()->method(check);
+    if (disconnect(buttons, QMetaMethod::fromSignal(&QDialogButtonBox::accepted), this, qtCheck)) {
+        connect(buttons, &QDialogButtonBox::accepted, this, [this, qtCheck] {
+            if (!refusesOutputFile()) {
+                qtCheck.invoke(this);
+            }
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "files/safe_save.h"
 #include "surfaces/pixel_color.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace tamrek::platform {
 
@@ -39,6 +42,16 @@ DeviceSettings deviceSettingsFrom(QPageLayout::Orientation orientation, QSizeF p
     }
     return {landscape ? 2 : 1, tenthsOfMillimetre(paper.width()),
             tenthsOfMillimetre(paper.height())};
+}
+
+QString printFileRefusal(const QString& path) {
+    struct stat file {};
+    // stat() follows a symbolic link, as the checked save does.
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+        !S_ISREG(file.st_mode)) {
+        return QStringLiteral("not a regular file");
+    }
+    return {};
 }
 
 DeviceSettings deviceSettingsOf(const QPrinter& printer) {
@@ -170,6 +183,10 @@ void PrinterSurface::finishDocument() {
 // printer's PDF engine ignores its write errors, while every write into the save is checked,
 // so that a full disk fails the job with the system's reason and leaves an old file as it was.
 bool PrinterSurface::openPendingFile() {
+    fileError_ = printFileRefusal(printer_->outputFileName());
+    if (!fileError_.isEmpty()) {
+        return false;
+    }
     auto pending = std::make_unique<files::SafeSave>(printer_->outputFileName());
     if (!pending->open()) {
         fileError_ = pending->errorString();

@@ -39,6 +39,11 @@ DeviceSettings deviceSettingsFrom(QPageLayout::Orientation orientation, QSizeF p
                                   QSizeF orientedPageMillimetres);
 DeviceSettings deviceSettingsOf(const QPrinter& printer);
 
+// Why a print file cannot be written, known without opening it (opening a named pipe waits for
+// a reader): "not a regular file" for an existing device, named pipe, socket or folder, past
+// symbolic links; empty otherwise.
+QString printFileRefusal(const QString& path);
+
 // A pen of the printer surface: solid or null, its width in 0.01 mm. Any width draws at
 // least one device pixel, as a printer does with a thin pen.
 struct PrinterPen {

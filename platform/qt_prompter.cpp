@@ -219,7 +219,7 @@ std::optional<PrintChoice> QtPrompter::choosePrinter(QWidget* owner, const QStri
         printer->setCollateCopies(collateCopies_);
     }
     // A file is proposed under the document's name, in the folder of the last one printed.
-    PrintDialog dialog(printer.get(), proposedPrintFile(printFolder_, documentName), owner);
+    PrintDialog dialog(printer.get(), proposedPrintFile(printFolder_, documentName), *this, owner);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

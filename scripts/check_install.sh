@@ -75,6 +75,10 @@ done
 
 echo "-- desktop-file-validate"
 desktop-file-validate "$share/applications/$id.desktop"
+# A menu lists the program under each main category the entry names: one, so that it shows once.
+main=$(sed -n 's/^Categories=//p' "$share/applications/$id.desktop" | tr ';' '\n' |
+  grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[ "$main" -eq 1 ] || fail "the desktop entry names $main main categories, not one"
 # The colour features, which only a command line can turn on, from the desktop's menu too.
 grep -qx "Actions=colors;" "$share/applications/$id.desktop" ||
   fail "the desktop entry offers no colour settings action"

@@ -64,6 +64,7 @@ TEST(CommandLine, ColourFeaturesOnlyForExactlySlashColorFirstWithAtMostAFileAfte
         {{"tamrek", "x", "/color"}, 0},
         {{"tamrek", "--", "/color"}, 0},
         {{"tamrek", "/color", "x", "y"}, 0},
+        {{"tamrek", "/color", "/color"}, 0},
         {{"tamrek", ""}, 0},
     };
     for (const Case& c : cases) {
@@ -88,7 +89,8 @@ TEST(CommandLine, TheFileToOpenIsTheOneArgumentAfterAFirstSlashColorAndAnyDashDa
         {{"tamrek", "a.tmk", "/color"}, std::nullopt},
         // After the colour features, what follows them is read the same way.
         {{"tamrek", "/color", "a.tmk"}, "a.tmk"},
-        {{"tamrek", "/color", "/color"}, "/color"},
+        {{"tamrek", "/color", "/color"}, std::nullopt},
+        {{"tamrek", "/color", "--", "/color"}, "/color"},
         {{"tamrek", "/color", "--", "-a.tmk"}, "-a.tmk"},
         {{"tamrek", "/color", "--"}, std::nullopt},
         {{"tamrek", "/color", ""}, std::nullopt},
@@ -150,6 +152,29 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
         {{"-color"}, ExitUsage, "", "tamrek: unrecognized option '-color'\n" + tryHelp},
         {{"/color", "-x.tmk"}, ExitUsage, "", "tamrek: unrecognized option '-x.tmk'\n" + tryHelp},
         {{"--help=all"}, ExitUsage, "", "tamrek: unrecognized option '--help=all'\n" + tryHelp},
+        // One file, after at most a /color that comes first; reported after the options.
+        {{"a.tmk", "b.tmk"},
+         ExitUsage,
+         "",
+         "tamrek: extra operand 'b.tmk': one file at a time\n" + tryHelp},
+        {{"/color", "a.tmk", "b.tmk", "c.tmk"},
+         ExitUsage,
+         "",
+         "tamrek: extra operand 'b.tmk': one file at a time\n" + tryHelp},
+        {{"--", "a.tmk", "-b.tmk"},
+         ExitUsage,
+         "",
+         "tamrek: extra operand '-b.tmk': one file at a time\n" + tryHelp},
+        {{"fern.tmk", "/color"},
+         ExitUsage,
+         "",
+         "tamrek: '/color' is taken only as the first argument\n" + tryHelp},
+        {{"/color", "/color"},
+         ExitUsage,
+         "",
+         "tamrek: '/color' is taken only as the first argument\n" + tryHelp},
+        {{"a.tmk", "b.tmk", "--help"}, 0, usage, ""},
+        {{"a.tmk", "b.tmk", "-x"}, ExitUsage, "", "tamrek: invalid option -- 'x'\n" + tryHelp},
         {{"-"},
          ExitUsage,
          "",
@@ -161,6 +186,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndOtherOptionsAreUsageErrorsExceptQtsOwn)
         {{"/color"}, std::nullopt, "", ""},
         {{"/color", "fern.tmk"}, std::nullopt, "", ""},
         {{"/color", "--", "-x.tmk"}, std::nullopt, "", ""},
+        {{"/color", "--", "/color"}, std::nullopt, "", ""},
+        {{"-platform", "offscreen", "/color", "fern.tmk"}, std::nullopt, "", ""},
+        {{"--", "/color"}, std::nullopt, "", ""},
         {{"-platform", "offscreen", "fern.tmk"}, std::nullopt, "", ""},
         {{"--style=fusion"}, std::nullopt, "", ""},
         {{"-reverse"}, std::nullopt, "", ""},
@@ -214,13 +242,25 @@ void runWithoutDisplay(QProcess& process, const QString& program, const QStringL
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
 }
 
-TEST(CommandLine, AnUnknownOptionIsAUsageErrorWithoutADisplay) {
-    QProcess process;
-    runWithoutDisplay(process, TAMREK_EXE, {"-x", "fern.tmk"});
-    EXPECT_EQ(process.exitCode(), ExitUsage);
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
-    EXPECT_EQ(process.readAllStandardError(),
-              "tamrek: invalid option -- 'x'\nTry 'tamrek --help' for more information.\n");
+TEST(CommandLine, UsageErrorsNeedNoDisplay) {
+    struct Case {
+        QStringList arguments;
+        QByteArray problem;
+    };
+    const std::vector<Case> cases = {
+        {{"-x", "fern.tmk"}, "invalid option -- 'x'"},
+        {{"a.tmk", "b.tmk"}, "extra operand 'b.tmk': one file at a time"},
+        {{"fern.tmk", "/color"}, "'/color' is taken only as the first argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess process;
+        runWithoutDisplay(process, TAMREK_EXE, c.arguments);
+        EXPECT_EQ(process.exitCode(), ExitUsage);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(process.readAllStandardError(),
+                  "tamrek: " + c.problem + "\nTry 'tamrek --help' for more information.\n");
+    }
 }
 
 TEST(CommandLine, VersionPrintsAndExitsWithoutADisplay) {

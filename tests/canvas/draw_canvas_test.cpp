@@ -447,11 +447,27 @@ TEST_F(DrawCanvasTest, APaintShowsTheBackingBlock) {
 TEST_F(DrawCanvasTest, EnterRedrawsAndTheCloseButtonEscapeAndTheCloseBoxClose) {
     model::TransformationSet set = model::testing::sierpinski();
     const canvas::RunParameters parameters = makeRunParameters(set, {.lastPoint = 2000});
-    {
-        canvas::DrawCanvas canvas(parameters);
+    // Where the focus starts, the slider or the colour button that comes before it.
+    for (const int colorFeatures : {0, 1}) {
+        SCOPED_TRACE(colorFeatures);
+        canvas::DrawCanvas canvas(
+            makeRunParameters(set, {.lastPoint = 2000, .colorFeatures = colorFeatures}));
         canvas.show();
-        QTest::keyClick(speedSlider(canvas), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+        bool panelOpened = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                modal != nullptr && modal != &canvas) {
+                panelOpened = true;
+                modal->reject();
+            }
+        });
+        guard.start(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(panelOpened);
         EXPECT_EQ(progressBar(canvas)->value(), 100);
+        EXPECT_GT(countOtherThan(shownBlock(canvas), set.backgroundColor), 0);
         EXPECT_TRUE(canvas.isVisible());
     }
     const std::function<void(canvas::DrawCanvas&)> closes[] = {

@@ -10,6 +10,7 @@
 #include "surfaces/pixel_color.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -479,6 +480,53 @@ TEST_F(EditorTest, CtrlAndADigitChooseAFormulaAsAClickOnItsRadioFromAnywhere) {
     EXPECT_EQ(undoSteps(), 1);
 }
 
+// The controls that Tab visits from the one with the focus, round to it, by object name.
+QStringList tabStops() {
+    QWidget* start = QApplication::focusWidget();
+    QStringList stops;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start) {
+            break;
+        }
+        stops << QApplication::focusWidget()->objectName();
+    }
+    return stops;
+}
+
+// As a Win32 radio group: one tab stop, the checked radio, and the arrows move the check.
+TEST_F(EditorTest, TheFormulaRadiosAreOneTabStopAtTheCheckedOne) {
+    const QStringList controls = {
+        "enabledCheck",  "coefficientA",   "coefficientC", "coefficientB", "coefficientD",
+        "coefficientE",  "coefficientF",   "startXEdit",   "startYEdit",   "firstPointEdit",
+        "lastPointEdit", "unitFrameCheck", "runButton",    "clearButton",  "loadButton",
+        "saveButton",    "exitButton"};
+    const auto expectedStops = [&](const char* radio) {
+        QStringList stops = controls.mid(1);
+        stops << radio;
+        return stops;
+    };
+    check("enabledCheck")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStops(), expectedStops("formula1Radio"));
+
+    // Reached by Tab, Right checks the next map, which keeps the stop.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), button("formula1Radio"));
+    QTest::keyClick(button("formula1Radio"), Qt::Key_Right);
+    EXPECT_EQ(currentFormula(), 1);
+    EXPECT_TRUE(button("formula2Radio")->hasFocus());
+    check("enabledCheck")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStops(), expectedStops("formula2Radio"));
+
+    // A map made current otherwise moves the stop with the check: Ctrl+digit, a clear.
+    QTest::keyClick(field("coefficientA"), Qt::Key_6, Qt::ControlModifier);
+    check("enabledCheck")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStops(), expectedStops("formula6Radio"));
+    click("clearButton");
+    check("enabledCheck")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStops(), expectedStops("formula1Radio"));
+}
+
 TEST_F(EditorTest, CtrlAndADigitDuringADragLeaveTheDragWithItsFormula) {
     click("enabledCheck"); // the identity, over the unit square
     map(2).enabled = 1;
@@ -612,6 +660,60 @@ TEST_F(EditorTest, ThePreviewOutlineIsOneWidthAllRoundAtEveryScale) {
     const QWidget* frame = platform::findControl(*editor, 1033);
     expectEvenOutline(*editor, QRect(frame->mapTo(editor.get(), QPoint(0, 0)), frame->size()),
                       0xFFFFFF);
+}
+
+// The swatch is a button of the map beside its enabled box: Tab reaches it there, its focus
+// shows, and Space or Enter opens the chooser as a click does.
+TEST_F(ColorEditorTest, TabReachesTheSwatchAndSpaceOrEnterChooseItsColour) {
+    ASSERT_EQ(QApplication::focusWidget(), check("enabledCheck"));
+    QTest::keyClick(check("enabledCheck"), Qt::Key_Tab);
+    QWidget* swatchView = QApplication::focusWidget();
+    ASSERT_NE(swatchView, nullptr);
+    EXPECT_EQ(swatchView->objectName(), "swatchView");
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Color chosen;
+    };
+    const Case cases[] = {{Qt::Key_Space, Qt::NoModifier, 0x0000FF00},
+                          {Qt::Key_Return, Qt::NoModifier, 0x000000FF},
+                          {Qt::Key_Enter, Qt::KeypadModifier, 0x00FF0000}};
+    for (const Case& c : cases) {
+        prompter.queueColor(c.chosen);
+        QTest::keyClick(swatchView, c.key, c.modifiers);
+        EXPECT_EQ(map(0).color, c.chosen);
+        EXPECT_EQ(swatchView->hasFocus(), true);
+    }
+    EXPECT_EQ(prompter.colorRequests().size(), 3u);
+    EXPECT_TRUE(runs.empty()) << "Enter on the swatch is not the run";
+    EXPECT_EQ(undoSteps(), 3);
+
+    // A dotted mark inside the outline while it has the focus, gone when the focus leaves.
+    const surfaces::Rect box = swatch().rect();
+    const QPoint mark(box.left + 2, box.top + 2);
+    const QPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    const QRgb blue = surfaces::toPixel(0x00FF0000);
+    QImage shown = editor->grab().toImage();
+    EXPECT_NE(shown.pixel(mark), blue);
+    EXPECT_EQ(shown.pixel(middle), blue);
+    QTest::keyClick(swatchView, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field("coefficientA"));
+    shown = editor->grab().toImage();
+    EXPECT_EQ(shown.pixel(mark), blue);
+    QTest::keyClick(field("coefficientA"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), swatchView);
+
+    // A screen reader's press does what Space does, once its call has returned.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(swatchView);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->actionInterface(), nullptr);
+    prompter.queueColor(Yellow);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(prompter.colorRequests().size(), 3u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.colorRequests().size(), 4u);
+    EXPECT_EQ(map(0).color, Yellow);
 }
 
 TEST_F(ColorEditorTest, TheSwatchOutlineIsOneWidthAllRoundAtEveryScale) {

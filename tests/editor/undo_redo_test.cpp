@@ -283,6 +283,47 @@ TEST_F(UndoTest, UndoingALoadOrAClearBackToTheSavedSetCountsAsUnchanged) {
     EXPECT_TRUE(prompter.messageTexts().isEmpty());
 }
 
+// Back to another file's maps, as loaded or saved under its name: nothing is lost by closing.
+// A name keeps only its last state, which is what its file holds.
+TEST_F(UndoTest, UndoingBackToTheMapsOfAnEarlierFileCountsAsUnchanged) {
+    writeFile("three.tmk", "Tamrek:1.0\r\n1\r\nffff\r\n0.5 0 0 0.5 0 0\r\n");
+    writeFile("several.ifs", "triangle { .5 0 0 .5 0 0 .33  .5 0 0 .5 .5 0 .33  "
+                             ".5 0 0 .5 .25 .5 .34 }\r\n"
+                             "line { .5 0 0 .5 0 0 .5  .5 0 0 .5 .5 0 .5 }\r\n");
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    commit("coefficientA", "0.25");
+    prompter.queueFile("three.tmk");
+    click("saveButton");
+    undo();
+    EXPECT_EQ(map(0).a, 0.5);
+    EXPECT_TRUE(unsavedChanges()) << "three.tmk as loaded, which the save has replaced";
+    redoWithY();
+    EXPECT_FALSE(unsavedChanges());
+    const std::vector<model::EditedFields> saved = fieldsOf(set());
+
+    for (const int entry : {0, 1}) {
+        prompter.queueFile("several.ifs");
+        prompter.queueItem(entry);
+        click("loadButton");
+    }
+    ASSERT_EQ(state().fileName, "line");
+    undo();
+    EXPECT_EQ(state().fileName, "triangle");
+    EXPECT_FALSE(unsavedChanges()) << "the first entry as loaded";
+    undo();
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(fieldsOf(set()), saved);
+    EXPECT_FALSE(unsavedChanges()) << "three.tmk as saved";
+    redoWithY();
+    EXPECT_FALSE(unsavedChanges());
+    undo();
+    prompter.clearRecords();
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(prompter.messageTexts().isEmpty());
+}
+
 // A load that fails on an empty set changes only the document name, and the clear after it
 // only the name again: each is a step, so the undo takes back the clear before the load.
 TEST_F(UndoTest, AChangeOfTheNameAloneIsAStep) {

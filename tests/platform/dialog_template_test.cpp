@@ -537,5 +537,40 @@ TEST(DialogTemplate, CanvasFocusStartsOnTheSliderWhileTheColourButtonIsHidden) {
     EXPECT_EQ(redraw.count(), 1);
 }
 
+// The colour button shown is the first tab stop and takes the focus, but the user did not
+// choose it: Enter draws, with the mark on the default button, until the focus moves.
+TEST(DialogTemplate, EnterPressesTheDefaultButtonWhileTheFocusIsWhereTheDialogPutIt) {
+    QDialog canvas;
+    Ui::DrawCanvas ui;
+    ui.setupUi(&canvas);
+    applyDialogTemplate(canvas);
+    ui.colorPanelButton->setVisible(true);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    ASSERT_EQ(QApplication::focusWidget(), ui.colorPanelButton);
+    QSignalSpy redraw(ui.redrawButton, &QPushButton::clicked);
+    QSignalSpy colors(ui.colorPanelButton, &QPushButton::clicked);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(ui.colorPanelButton, key);
+    }
+    EXPECT_EQ(redraw.count(), 2);
+    EXPECT_EQ(colors.count(), 0);
+    EXPECT_TRUE(ui.redrawButton->isDefault());
+    EXPECT_FALSE(ui.colorPanelButton->isDefault());
+    // Space presses the button with the focus, as always.
+    QTest::keyClick(ui.colorPanelButton, Qt::Key_Space);
+    EXPECT_EQ(colors.count(), 1);
+
+    // Away and back with the keyboard: the user's choice now, which Enter presses.
+    QTest::keyClick(ui.colorPanelButton, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ui.speedSlider);
+    QTest::keyClick(ui.speedSlider, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), ui.colorPanelButton);
+    EXPECT_TRUE(ui.colorPanelButton->isDefault());
+    QTest::keyClick(ui.colorPanelButton, Qt::Key_Return);
+    EXPECT_EQ(colors.count(), 2);
+    EXPECT_EQ(redraw.count(), 2);
+}
+
 } // namespace
 } // namespace tamrek::platform

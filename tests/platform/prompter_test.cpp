@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,7 +27,15 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamrek::platform {
 namespace {
@@ -422,6 +431,99 @@ TEST(QtPrompter, PrintDialogChoosesPaperAndOrientationAndProposesTheDocumentsFil
     const auto second = prompter.choosePrinter(nullptr, QStringLiteral("Tamrep_No_Name_1"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->settings, (DeviceSettings{2, 1480, 2100}));
+}
+
+// Opens a named pipe for reading if nothing has been printed within ten seconds, so that a
+// writer waiting for a reader fails the test instead of holding it for ever.
+class PipeUnblocker {
+  public:
+    explicit PipeUnblocker(const QString& pipe)
+        : pipe_(QFile::encodeName(pipe)), thread_([this] {
+              if (done_.get_future().wait_for(std::chrono::seconds(10)) ==
+                  std::future_status::timeout) {
+                  needed_ = true;
+                  reader_ = ::open(pipe_.constData(), O_RDONLY | O_NONBLOCK);
+              }
+          }) {}
+    ~PipeUnblocker() {
+        finish();
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+    // Whether something waited for a reader.
+    bool finish() {
+        if (thread_.joinable()) {
+            done_.set_value();
+            thread_.join();
+        }
+        return needed_;
+    }
+
+  private:
+    QByteArray pipe_;
+    std::promise<void> done_;
+    std::atomic<bool> needed_ = false;
+    int reader_ = -1;
+    std::thread thread_;
+};
+
+// Qt's own check of the file would open it, and a named pipe would hold the window until
+// something read it: a file that is not a regular one is refused before, and the dialog stays.
+TEST(QtPrompter, PrintDialogRefusesAnOutputThatIsNoRegularFileAndStaysOpen) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString cannotWrite = QStringLiteral("ファイルに書き込むことができません。\n");
+    struct Case {
+        QString target;
+        QString message;
+    };
+    const Case cases[] = {
+        {pipe, cannotWrite + "pipe.pdf: not a regular file"},
+        {link, cannotWrite + "link.pdf: not a regular file"},
+        {folder, cannotWrite + "folder.pdf: not a regular file"},
+        {QStringLiteral("/dev/null"), cannotWrite + "null: not a regular file"},
+    };
+    QtPrompter prompter;
+    PipeUnblocker unblocker(pipe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        NextModal<QPrintDialog> next([&](QPrintDialog& dialog) {
+            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            file->setText(c.target);
+            QPushButton* print = nullptr;
+            for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons()) {
+                if (dialog.findChild<QDialogButtonBox*>()->buttonRole(button) ==
+                    QDialogButtonBox::AcceptRole) {
+                    print = qobject_cast<QPushButton*>(button);
+                }
+            }
+            ASSERT_NE(print, nullptr);
+            {
+                NextModal<QMessageBox> refusal([&](QMessageBox& box) {
+                    EXPECT_EQ(box.text(), c.message);
+                    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+                    box.accept();
+                });
+                print->click();
+            }
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(file->text(), c.target);
+            dialog.reject();
+        });
+        EXPECT_FALSE(prompter.choosePrinter(nullptr, QStringLiteral("fern.tmk")));
+    }
+    EXPECT_FALSE(unblocker.finish()) << "the dialog waited for a reader of the pipe";
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("folder.pdf"), QStringLiteral("link.pdf"),
+                           QStringLiteral("pipe.pdf")}));
 }
 
 TEST(QtPrompter, CopyingAnImagePutsItOnTheClipboard) {

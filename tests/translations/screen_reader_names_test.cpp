@@ -10,8 +10,12 @@
 #include "translations/language.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QSet>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +172,82 @@ TEST_P(ScreenReaderNames, CanvasAndItsColorPanel) {
                  {"stageSwatch1", "描画点 10% までの段階の色", "Color of the points up to 10%"},
                  {"stageSwatch10", "描画点 100% までの段階の色", "Color of the points up to 100%"}},
                 english());
+}
+
+// The pointer resting at a point of the window, as Qt asks: the control there that takes the
+// mouse, else the window. The tooltip shown then, if any. (A tip fades out only after a
+// while, so a tip of its own stands in before the question.)
+QString toolTipAt(QWidget& window, QPoint at) {
+    const QString before = QStringLiteral("(no tooltip)");
+    QToolTip::showText(window.mapToGlobal(QPoint(0, 0)), before, &window);
+    QWidget* target = window.childAt(at);
+    if (target == nullptr) {
+        target = &window;
+    }
+    const QPoint local = target->mapFrom(&window, at);
+    QHelpEvent help(QEvent::ToolTip, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &help);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown == before ? QString() : shown;
+}
+
+// The colour swatches are buttons to a screen reader, which can press them; every control
+// with a description shows it as its tooltip, also those that let the mouse through (the
+// pictures and the swatches), and nothing else has a tooltip.
+TEST_P(ScreenReaderNames, SwatchesAreButtonsAndDescriptionsAreTooltips) {
+    model::TransformationSet set;
+    editor::FormulaEditor editor(1);
+    canvas::DrawCanvas canvas(test::colorCanvasParameters(set));
+    colors::ColorPanel panel(set);
+    struct Window {
+        QDialog* window;
+        QStringList buttons;
+        int described;
+    };
+    QStringList panelSwatches = {"backgroundSwatch", "singleColorSwatch"};
+    for (int stage = 1; stage <= model::StageCount; ++stage) {
+        panelSwatches << QStringLiteral("stageSwatch%1").arg(stage);
+    }
+    const Window windows[] = {
+        {&editor, {"swatchView"}, 8}, // six coefficients, the preview and the swatch
+        {&canvas, {}, 1},             // the slider
+        {&panel, panelSwatches, 13},  // the swatches and the priority list
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        w.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        for (const QString& name : w.buttons) {
+            SCOPED_TRACE(name.toStdString());
+            auto* control = w.window->findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr);
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->role(), QAccessible::Button);
+            ASSERT_NE(node->actionInterface(), nullptr);
+            EXPECT_TRUE(node->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            EXPECT_TRUE(node->state().focusable);
+        }
+        int described = 0;
+        for (QWidget* control : w.window->findChildren<QWidget*>()) {
+            const std::string what = control->objectName().toStdString();
+            const QString description = control->accessibleDescription();
+            EXPECT_EQ(control->toolTip(), description) << what;
+            if (description.isEmpty() || !control->isVisible()) {
+                continue;
+            }
+            ++described;
+            if (english()) {
+                EXPECT_FALSE(hasJapanese(description)) << what;
+            }
+            const QPoint middle = control->mapTo(w.window, control->rect().center());
+            EXPECT_EQ(toolTipAt(*w.window, middle), description) << what;
+        }
+        EXPECT_EQ(described, w.described);
+        w.window->hide();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenReaderNames, ::testing::Values("ja", "en"));
