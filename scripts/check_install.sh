@@ -158,6 +158,43 @@ if thumbnail 256 "$files/notes" "$files/notes.png" 2>/dev/null; then
 fi
 [ ! -e "$files/notes.png" ] || fail "the thumbnailer wrote a picture of a file that is not a set"
 
+tumblerd=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/tumbler-1/tumblerd
+if [ -x "$tumblerd" ] && command -v dbus-run-session >/dev/null && command -v gdbus >/dev/null; then
+  echo "-- the thumbnail that Thunar's service (tumbler) makes of a set"
+  # Tumbler keeps the output file open and reads the picture through its own handle; its
+  # thumbnail lands in the freedesktop cache under the MD5 of the file's URI.
+  thumbs=$build/tumbler-check
+  rm -rf "$thumbs"
+  mkdir -p "$thumbs/home"
+  cp "$root/examples/barnsley_fern.tmk" "$thumbs/fern.tmk"
+  uri=file://$thumbs/fern.tmk
+  expected_thumb=$thumbs/home/.cache/thumbnails/normal/$(printf '%s' "$uri" | md5sum | cut -d' ' -f1).png
+  env -i PATH="$stage/usr/bin:/usr/bin:/bin" HOME="$thumbs/home" XDG_DATA_DIRS="$share:/usr/share" \
+    dbus-run-session -- bash -c '
+      # The bus starts the service on the first call, as a desktop session does.
+      for _ in $(seq 50); do
+        gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
+          --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
+          --method org.freedesktop.thumbnails.Thumbnailer1.GetSupported >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
+        --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
+        --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
+        "[\"$1\"]" "[\"application/x-tamrek\"]" normal default 0 >/dev/null
+      for _ in $(seq 100); do
+        [ -s "$2" ] && exit 0
+        sleep 0.1
+      done
+      exit 1' _ "$uri" "$expected_thumb" ||
+    fail "tumbler made no thumbnail of a set"
+  got=$(identify -format '%m %w %h' "$expected_thumb")
+  echo "tumbler's thumbnail: $got"
+  read -r format width height <<<"$got"
+  [ "$format" = PNG ] && [ "$width" -eq 128 ] && [ "$height" -le 128 ] ||
+    fail "tumbler's thumbnail is $got"
+fi
+
 echo "-- the Debian package"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

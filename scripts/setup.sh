@@ -19,6 +19,8 @@ packages=(
   librsvg2-bin help2man dpkg-dev lintian
   # the install checks: desktop entry, metainfo, file type and which program opens it
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+  # the thumbnail service of Xfce's file manager, on a session bus of its own
+  tumbler dbus-daemon
 )
 
 missing=()
