@@ -170,12 +170,20 @@ QString ExplorerWindow::statusText() const {
     QString text =
         messages::tr(messages::ExplorerStatusFormat)
             .arg(QString::number(zoom_, 'g', 6), number(frame_.centreX), number(frame_.centreY));
+    picture::ExplorerContent content;
+    if (steps_) {
+        content.step = step_;
+    }
+    const picture::ExplorerMethod method = picture::explorerMethod(*tree_, content, frame_);
     if (steps_) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStepFormat).arg(step_);
-    } else if (!tree_->bounded()) {
+    } else if (method == picture::ExplorerMethod::ChaosGameNotShrinking) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerChaosGameNote);
+    } else if (method == picture::ExplorerMethod::ChaosGameSlowMaps) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerSlowMapsNote);
     } else if (tree_->stageColoringReplaced()) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);

@@ -169,6 +169,7 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         }
         const double s = largestStretch(t.a, t.b, t.c, t.d);
         shrinking = shrinking && isFinite(t) && s < 1.0;
+        slowest_ = std::max(slowest_, s);
         enabled.push_back(&t);
         stretch.push_back(s);
         maps_.push_back({t.a, t.b, t.c, t.d, 0.0, 0.0, shares[static_cast<std::size_t>(i)], i});
@@ -480,18 +481,31 @@ class TreeWalk {
           limits_(frame.limits), width_(frame.width), height_(frame.height),
           halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
           history_(frame.tree.historyLength()) {
+        stack_.reserve(MaxTreeDepth + 2);
         if (limits_.sharedPixelRadius > 0.0) {
             stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         }
     }
 
     // Walks the piece's words; those that reach `splitDepth` (when given) are left in `pending`
-    // for other walks.
+    // for other walks. Depth first in the maps' order, on a stack of its own: a word may be
+    // thousands of maps long.
     void walk(const PendingPiece& p, int splitDepth = 0,
               std::vector<PendingPiece>* pending = nullptr) {
         splitDepth_ = splitDepth;
         pending_ = pending;
-        visit(p.piece, p.depth, p.first, p.mask);
+        stack_.clear();
+        stack_.push_back({p, 0});
+        while (!stack_.empty() && !stats.cancelled) {
+            Level& top = stack_.back();
+            if (top.next == mapCount_) {
+                stack_.pop_back();
+                continue;
+            }
+            const int i = top.next++;
+            const PendingPiece parent = top.piece;
+            visitChild(parent.piece, parent.depth, parent.first, parent.mask, i);
+        }
     }
 
     TreeStats stats;
@@ -704,15 +718,16 @@ class TreeWalk {
         lightPixel(px, py, tree_.pieceColor(first, mask));
     }
 
-    void visit(const Piece& p, int depth, int first, unsigned mask) {
-        for (int i = 0; i < mapCount_ && !stats.cancelled; ++i) {
+    // The piece's child under map i: dropped, drawn, left for another walk or walked next.
+    void visitChild(const Piece& p, int depth, int first, unsigned mask, int i) {
+        {
             const Piece c = childPiece(p, maps_[i]);
             if (stopped()) {
                 return;
             }
             const PieceBox box = boxOf(c, radius_);
             if (meetView(c, box, halfW_, halfH_) == Meeting::Outside) {
-                continue;
+                return;
             }
             const int childFirst = depth == 0 ? i : first;
             const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
@@ -720,19 +735,19 @@ class TreeWalk {
             const double r = std::max(box.hx, box.hy);
             if (maps_[i].flat && childDepth > history_ &&
                 drawFlat(c, maps_[i], tree_.pieceColor(childFirst, childMask))) {
-                continue;
+                return;
             }
             if (stats.coarse) {
                 plotCoarse(c, childDepth, childFirst, childMask);
-                continue;
+                return;
             }
             if ((c.mass < frame_.massCut && r < limits_.cutRadius) ||
                 (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius)) {
                 plot(c, childDepth, childFirst, childMask);
-                continue;
+                return;
             }
             if (coveredByLit(c, box) || thinAndCoveredByLit(c, box)) {
-                continue;
+                return;
             }
             if (r < limits_.sharedPixelRadius) {
                 int px = 0;
@@ -741,16 +756,21 @@ class TreeWalk {
                     auto& stamp = stamps_[static_cast<std::size_t>(py) * width_ + px];
                     const auto mark = static_cast<std::uint16_t>(std::min(childDepth, 65535));
                     if (stamp == mark) {
-                        continue;
+                        return;
                     }
                     stamp = mark;
                 }
             }
             if (childDepth == splitDepth_ && pending_ != nullptr) {
                 pending_->push_back({c, childDepth, childFirst, childMask});
-                continue;
+                return;
             }
-            visit(c, childDepth, childFirst, childMask);
+            // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
+            if (stack_.size() > MaxTreeDepth) {
+                plot(c, childDepth, childFirst, childMask);
+                return;
+            }
+            stack_.push_back({{c, childDepth, childFirst, childMask}, 0});
         }
     }
 
@@ -768,6 +788,12 @@ class TreeWalk {
     int splitDepth_ = 0;
     std::vector<PendingPiece>* pending_ = nullptr;
     std::vector<std::uint16_t> stamps_;
+    // The words being walked: a piece and the next of its maps to try.
+    struct Level {
+        PendingPiece piece;
+        int next;
+    };
+    std::vector<Level> stack_;
     std::int64_t work_ = 0; // pixels looked at along thin axes since the last count
 };
 
@@ -856,10 +882,25 @@ QImage frameImage(const ExplorerFrame& frame, model::Color background) {
     return image;
 }
 
+bool treeDrawsFrame(const AttractorTree& tree, const ExplorerFrame& frame) {
+    if (!tree.walkable()) {
+        return false;
+    }
+    // The disc's radius in pixels; a word of k maps shrinks it at least by slowest^k.
+    const double pixels = tree.discRadius() * frame.scale;
+    if (!std::isfinite(pixels)) {
+        return false;
+    }
+    if (pixels <= 0.5 || tree.slowestStretch() <= 0.0) {
+        return true;
+    }
+    return std::log(pixels / 0.5) / -std::log(tree.slowestStretch()) <= MaxTreeDepth;
+}
+
 TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
                         const TreeLimits& limits, const std::atomic<bool>* cancel) {
-    if (!tree.bounded() || image.width() < frame.width || image.height() < frame.height ||
-        frame.width <= 0 || frame.height <= 0) {
+    if (!treeDrawsFrame(tree, frame) || image.width() < frame.width ||
+        image.height() < frame.height || frame.width <= 0 || frame.height <= 0) {
         return {};
     }
     FrameState state(tree, frame, image, limits, cancel);
@@ -931,6 +972,9 @@ std::vector<std::array<double, 2>> startShapeOutline(StartShape shape) {
 
 namespace {
 
+// The pieces a step of the copy machine may look at before it draws the rest whole.
+constexpr std::int64_t CopyStepWorkBudget = std::int64_t{1} << 21;
+
 class CopyStep {
   public:
     CopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
@@ -968,6 +1012,25 @@ class CopyStep {
         }
     }
 
+    // The start shape carried by the piece's map, filled; a pixel when it is under one.
+    void fillShape(const Piece& p, double stretch, QRgb colour) {
+        const double r = stretch * shapeRadius_;
+        if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
+            return;
+        }
+        if (r < 0.5) {
+            plotPixel(p, colour);
+            return;
+        }
+        QPolygonF polygon;
+        for (const auto& v : outline_) {
+            polygon << QPointF(halfW_ + p.x + p.m00 * v[0] + p.m01 * v[1],
+                               halfH_ - (p.y + p.m10 * v[0] + p.m11 * v[1]));
+        }
+        painter_.setBrush(QColor::fromRgb(colour));
+        painter_.drawPolygon(polygon);
+    }
+
     void visit(const Piece& p, int depth, int first) {
         if ((++nodes_ & 0xFFF) == 0 && cancel_ != nullptr &&
             cancel_->load(std::memory_order_relaxed)) {
@@ -980,21 +1043,7 @@ class CopyStep {
         const QRgb colour =
             depth == 0 ? tree_.backgroundPixel() ^ 0x00FFFFFFu : tree_.pieceColor(first, 0);
         if (depth == steps_) {
-            const double r = stretch * shapeRadius_;
-            if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
-                return;
-            }
-            if (r < 0.5) {
-                plotPixel(p, colour);
-                return;
-            }
-            QPolygonF polygon;
-            for (const auto& v : outline_) {
-                polygon << QPointF(halfW_ + p.x + p.m00 * v[0] + p.m01 * v[1],
-                                   halfH_ - (p.y + p.m10 * v[0] + p.m11 * v[1]));
-            }
-            painter_.setBrush(QColor::fromRgb(colour));
-            painter_.drawPolygon(polygon);
+            fillShape(p, stretch, colour);
             return;
         }
         const double r = stretch * allStepsRadius_;
@@ -1003,6 +1052,13 @@ class CopyStep {
         }
         if (r < 0.5) {
             plotPixel(p, colour);
+            return;
+        }
+        // Past the budget (heavy overlap: the pieces' number grows as the maps' count to the
+        // step) a piece is drawn as the shape it carries now, which holds its later copies
+        // whenever the maps take the shape into itself.
+        if (nodes_ > CopyStepWorkBudget) {
+            fillShape(p, stretch, colour);
             return;
         }
         const auto& maps = tree_.maps();

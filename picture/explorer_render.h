@@ -32,6 +32,13 @@ ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height);
 // the attractor. Colours as the run colours: per map and by history exactly (the first map of a
 // word is the last one the chaos game applied, the next ones its history), single colour as
 // the run's; by stage numbers points, which a piece has not, and is drawn per map.
+// A map that stretches some direction by more than this shrinks too slowly for the tree: a
+// piece takes hundreds of levels to shrink by a pixel, and the pieces of a frame outnumber any
+// budget. The chaos game draws such a set.
+inline constexpr double MaxTreeStretch = 0.99;
+// The longest word a frame's walk may follow: deeper frames are drawn by the chaos game.
+inline constexpr int MaxTreeDepth = 4096;
+
 class AttractorTree {
   public:
     explicit AttractorTree(const model::TransformationSet& set);
@@ -39,6 +46,11 @@ class AttractorTree {
     // False when a map does not shrink (largest singular value 1 or more) or no map is
     // enabled: there is then no bounded tree to walk.
     bool bounded() const { return bounded_; }
+    // Bounded, and no map shrinks more slowly than MaxTreeStretch: a frame's words then end
+    // within a depth that a walk can afford (see treeDrawsFrame).
+    bool walkable() const { return bounded_ && slowest_ <= MaxTreeStretch; }
+    // The largest singular value of all the maps: the least a word's piece shrinks per map.
+    double slowestStretch() const { return slowest_; }
     // The set colours by stage, and the tree draws it per map instead.
     bool stageColoringReplaced() const { return stageReplaced_; }
 
@@ -81,10 +93,15 @@ class AttractorTree {
     double refX_ = 0.0;
     double refY_ = 0.0;
     double radius_ = 0.0;
+    double slowest_ = 0.0;
     int historyLength_ = 0;
     int likeliest_ = 0;
     QRgb background_ = 0;
 };
+
+// Whether the tree draws the frame: it is walkable, and the longest word the frame may need
+// (until the slowest map alone has shrunk the disc to half a pixel) is at most MaxTreeDepth.
+bool treeDrawsFrame(const AttractorTree& tree, const ExplorerFrame& frame);
 
 // What keeps heavy overlap (pieces outnumbering the pixels) within a frame's cost.
 struct TreeLimits {
@@ -120,7 +137,8 @@ struct TreeStats {
 };
 
 // Draws the frame's view of the attractor on `image` (Format_RGB32 of the frame's size, filled
-// with the background first). `cancel`, when given, is polled: set, the drawing stops early.
+// with the background first), when the tree draws the frame (treeDrawsFrame); nothing
+// otherwise. `cancel`, when given, is polled: set, the drawing stops early.
 TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
                         const TreeLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 

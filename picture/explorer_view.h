@@ -27,6 +27,13 @@ inline constexpr int ExplorerFullPoints = 20000000;
 ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
                           double centreX, double centreY);
 
+// How a frame of the content is drawn: the copy machine's step, the attractor from its tree, or
+// the chaos game for a set with a map that does not shrink, or one that shrinks too slowly for
+// the tree at the frame (treeDrawsFrame).
+enum class ExplorerMethod { CopyMachine, Tree, ChaosGameNotShrinking, ChaosGameSlowMaps };
+ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& content,
+                              const ExplorerFrame& frame);
+
 // The frame's picture of the content, as the explorer window shows it: the copy machine's
 // step, the attractor from its tree, or the chaos game's `chaosPoints` points from the start
 // point for a set without one. `tree` is of `set`, its selection table built.

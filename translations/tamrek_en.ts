@@ -883,5 +883,9 @@ Load them?</translation>
         <source>優先する変換式の番号</source>
         <translation>Maps by priority</translation>
     </message>
+    <message>
+        <source>縮小の遅い変換式があるため、点の描画で表示しています。</source>
+        <translation>A map contracts too slowly for the exact drawing, so the picture is drawn point by point.</translation>
+    </message>
 </context>
 </TS>
