@@ -283,10 +283,21 @@ Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
 
 enum class Meeting { Outside, Straddles, Inside };
 
-// Where a piece's bound of radius r lies against the view of half sizes halfW x halfH.
-Meeting meetView(const Piece& c, double r, double halfW, double halfH) {
-    const double outX = std::abs(c.x) - halfW;
-    const double outY = std::abs(c.y) - halfH;
+// The frame in a piece's coordinates (pixels from the view's centre, y upward): the device
+// points whose pixels lie in it, [0.5, width + 0.5) x [0.5, height + 0.5) (blockValue).
+struct ViewBox {
+    double x, y;         // its centre
+    double halfW, halfH; // its half sizes
+};
+
+ViewBox viewBoxOf(const ExplorerFrame& frame) {
+    return {0.5, -0.5, 0.5 * frame.width, 0.5 * frame.height};
+}
+
+// Where a piece's bound of radius r lies against the view.
+Meeting meetView(const Piece& c, double r, const ViewBox& view) {
+    const double outX = std::abs(c.x - view.x) - view.halfW;
+    const double outY = std::abs(c.y - view.y) - view.halfH;
     if (outX > r || outY > r || (outX > 0.0 && outY > 0.0 && outX * outX + outY * outY > r * r)) {
         return Meeting::Outside;
     }
@@ -302,8 +313,7 @@ Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
 // The invariant measure inside the view, from above: pieces refined heaviest first until what
 // straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
 double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
-    const double halfW = 0.5 * frame.width;
-    const double halfH = 0.5 * frame.height;
+    const ViewBox view = viewBoxOf(frame);
     const double radius = tree.discRadius();
     auto lighter = [](const Piece& a, const Piece& b) { return a.mass < b.mass; };
     std::vector<Piece> straddling{rootPiece(tree, frame)};
@@ -326,7 +336,7 @@ double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
         for (const AttractorTree::Map& m : tree.maps()) {
             const Piece c = childPiece(p, m);
             const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius;
-            switch (meetView(c, r, halfW, halfH)) {
+            switch (meetView(c, r, view)) {
             case Meeting::Outside:
                 break;
             case Meeting::Inside:
@@ -436,9 +446,9 @@ PieceBox boxOf(const Piece& c, double radius) {
             radius * std::sqrt(c.m10 * c.m10 + c.m11 * c.m11)};
 }
 
-Meeting meetView(const Piece& c, const PieceBox& box, double halfW, double halfH) {
-    const double outX = std::abs(c.x) - halfW;
-    const double outY = std::abs(c.y) - halfH;
+Meeting meetView(const Piece& c, const PieceBox& box, const ViewBox& view) {
+    const double outX = std::abs(c.x - view.x) - view.halfW;
+    const double outY = std::abs(c.y - view.y) - view.halfH;
     if (!(outX <= box.hx && outY <= box.hy)) { // also when not finite
         return Meeting::Outside;
     }
@@ -458,13 +468,14 @@ struct FrameState {
     FrameState(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
                const TreeLimits& limits, const std::atomic<bool>* cancel)
         : tree(tree), limits(limits), cancel(cancel), bits(reinterpret_cast<QRgb*>(image.bits())),
-          stride(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), width(frame.width),
-          height(frame.height), lit(frame.width, frame.height) {}
+          stride(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), frame(frame),
+          width(frame.width), height(frame.height), lit(frame.width, frame.height) {}
     const AttractorTree& tree;
     TreeLimits limits;
     const std::atomic<bool>* cancel;
     QRgb* bits;
     std::ptrdiff_t stride;
+    ExplorerFrame frame;
     int width;
     int height;
     double massCut = 0.0;
@@ -478,9 +489,8 @@ class TreeWalk {
     explicit TreeWalk(FrameState& frame)
         : frame_(frame), tree_(frame.tree), maps_(frame.tree.maps().data()),
           mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.discRadius()),
-          limits_(frame.limits), width_(frame.width), height_(frame.height),
-          halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
-          history_(frame.tree.historyLength()) {
+          limits_(frame.limits), pixels_(frame.frame), view_(viewBoxOf(frame.frame)),
+          width_(frame.width), height_(frame.height), history_(frame.tree.historyLength()) {
         stack_.reserve(MaxTreeDepth + 2);
         if (limits_.sharedPixelRadius > 0.0) {
             stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
@@ -529,24 +539,16 @@ class TreeWalk {
         return stats.cancelled;
     }
 
-    // Device pixel of a centre, or false when it lies outside the image.
     bool pixelOf(double x, double y, int& px, int& py) const {
-        const double dx = halfW_ + x;
-        const double dy = halfH_ - y;
-        if (!(dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_)) {
-            return false;
-        }
-        px = static_cast<int>(dx);
-        py = static_cast<int>(dy);
-        return true;
+        return pixels_.pixelOf(x, y, px, py);
     }
 
     // Whether the bound's box, within the frame, has only lit pixels.
     bool coveredByLit(const Piece& c, const PieceBox& box) const {
-        const double left = std::max(halfW_ + c.x - box.hx, 0.0);
-        const double right = std::min(halfW_ + c.x + box.hx, width_ - 1.0);
-        const double top = std::max(halfH_ - c.y - box.hy, 0.0);
-        const double bottom = std::min(halfH_ - c.y + box.hy, height_ - 1.0);
+        const double left = std::max(blockValue(pixels_.deviceX(c.x - box.hx)), 0.0);
+        const double right = std::min(blockValue(pixels_.deviceX(c.x + box.hx)), width_ - 1.0);
+        const double top = std::max(blockValue(pixels_.deviceY(c.y + box.hy)), 0.0);
+        const double bottom = std::min(blockValue(pixels_.deviceY(c.y - box.hy)), height_ - 1.0);
         // The bound meets the view, so every value here lies within the frame.
         return frame_.lit.allLit(static_cast<int>(left), static_cast<int>(top),
                                  static_cast<int>(right), static_cast<int>(bottom));
@@ -583,12 +585,14 @@ class TreeWalk {
         }
         ux *= major / n;
         uy *= -major / n;
-        alongSegment(halfW_ + c.x - ux, halfH_ - c.y - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+        alongSegment(blockValue(pixels_.deviceX(c.x) - ux), blockValue(pixels_.deviceY(c.y) - uy),
+                     2.0 * ux, 2.0 * uy, minor, pixel);
         return true;
     }
 
-    // Calls `pixel(px, py)` for the pixels of the frame that the segment from device (x0, y0)
-    // to (x0 + dx, y0 + dy) crosses, in order, while it returns true.
+    // Calls `pixel(px, py)` for the pixels of the frame that the segment from (x0, y0) to
+    // (x0 + dx, y0 + dy) crosses, in order, while it returns true. The ends are given as
+    // blockValue of their device points: pixel p holds [p, p + 1).
     template <class PixelVisit>
     void alongSegment(double x0, double y0, double dx, double dy, double minor, PixelVisit pixel) {
         // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
@@ -658,8 +662,9 @@ class TreeWalk {
             return false;
         }
         const double spread = m.high - m.low;
-        alongSegment(halfW_ + c.x + ux * m.low, halfH_ - (c.y + uy * m.low), ux * spread,
-                     -uy * spread, 0.0, [&](int px, int py) {
+        alongSegment(blockValue(pixels_.deviceX(c.x + ux * m.low)),
+                     blockValue(pixels_.deviceY(c.y + uy * m.low)), ux * spread, -uy * spread, 0.0,
+                     [&](int px, int py) {
                          lightPixel(px, py, colour);
                          return true;
                      });
@@ -726,7 +731,7 @@ class TreeWalk {
                 return;
             }
             const PieceBox box = boxOf(c, radius_);
-            if (meetView(c, box, halfW_, halfH_) == Meeting::Outside) {
+            if (meetView(c, box, view_) == Meeting::Outside) {
                 return;
             }
             const int childFirst = depth == 0 ? i : first;
@@ -780,10 +785,10 @@ class TreeWalk {
     int mapCount_;
     double radius_;
     TreeLimits limits_;
+    ExplorerFrame pixels_; // where a piece's pixels are
+    ViewBox view_;
     int width_;
     int height_;
-    double halfW_;
-    double halfH_;
     int history_;
     int splitDepth_ = 0;
     std::vector<PendingPiece>* pending_ = nullptr;
@@ -928,14 +933,14 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         FramePlotter(QImage& image, const ExplorerFrame& frame, const std::atomic<bool>* cancel)
             : bits_(reinterpret_cast<QRgb*>(image.bits())),
               stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), frame_(frame),
-              halfW_(0.5 * frame.width), halfH_(0.5 * frame.height), cancel_(cancel) {}
+              cancel_(cancel) {}
 
         void plot(int, double x, double y, model::Color colour) {
-            const double dx = halfW_ + (x - frame_.centreX) * frame_.scale;
-            const double dy = halfH_ - (y - frame_.centreY) * frame_.scale;
-            if (dx >= 0.0 && dx < frame_.width && dy >= 0.0 && dy < frame_.height) {
-                bits_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
-                    surfaces::toPixel(colour);
+            int px = 0;
+            int py = 0;
+            if (frame_.pixelOf((x - frame_.centreX) * frame_.scale,
+                               (y - frame_.centreY) * frame_.scale, px, py)) {
+                bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = surfaces::toPixel(colour);
             }
         }
         std::int64_t nextEvent() const { return next_; }
@@ -948,8 +953,6 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         QRgb* bits_;
         std::ptrdiff_t stride_;
         const ExplorerFrame& frame_;
-        double halfW_;
-        double halfH_;
         const std::atomic<bool>* cancel_;
         std::int64_t next_ = 0;
     } plotter(image, frame, cancel);
@@ -979,8 +982,8 @@ class CopyStep {
   public:
     CopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
              QImage& image, const std::atomic<bool>* cancel)
-        : tree_(tree), steps_(n), cancel_(cancel), painter_(&image), halfW_(0.5 * frame.width),
-          halfH_(0.5 * frame.height), width_(frame.width), height_(frame.height) {
+        : tree_(tree), steps_(n), cancel_(cancel), painter_(&image), pixels_(frame),
+          view_(viewBoxOf(frame)) {
         for (const auto& v : startShapeOutline(shape)) {
             outline_.push_back({v[0] - tree.discX(), v[1] - tree.discY()});
             shapeRadius_ =
@@ -991,7 +994,7 @@ class CopyStep {
         allStepsRadius_ = tree.bounded() ? std::max(shapeRadius_, tree.discRadius())
                                          : std::numeric_limits<double>::infinity();
         painter_.setPen(Qt::NoPen);
-        pixels_ = reinterpret_cast<QRgb*>(image.bits());
+        bits_ = reinterpret_cast<QRgb*>(image.bits());
         stride_ = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
     }
 
@@ -1004,28 +1007,29 @@ class CopyStep {
 
   private:
     void plotPixel(const Piece& p, QRgb colour) {
-        const double dx = halfW_ + p.x;
-        const double dy = halfH_ - p.y;
-        if (dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_) {
-            pixels_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
-                colour;
+        int px = 0;
+        int py = 0;
+        if (pixels_.pixelOf(p.x, p.y, px, py)) {
+            bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = colour;
         }
     }
 
     // The start shape carried by the piece's map, filled; a pixel when it is under one.
     void fillShape(const Piece& p, double stretch, QRgb colour) {
         const double r = stretch * shapeRadius_;
-        if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
+        if (meetView(p, r, view_) == Meeting::Outside) {
             return;
         }
         if (r < 0.5) {
             plotPixel(p, colour);
             return;
         }
+        // QPainter fills the pixels whose centres (i + 0.5, j + 0.5) the polygon holds: the
+        // centres of the pixels, as blockValue gives them.
         QPolygonF polygon;
         for (const auto& v : outline_) {
-            polygon << QPointF(halfW_ + p.x + p.m00 * v[0] + p.m01 * v[1],
-                               halfH_ - (p.y + p.m10 * v[0] + p.m11 * v[1]));
+            polygon << QPointF(blockValue(pixels_.deviceX(p.x + p.m00 * v[0] + p.m01 * v[1])),
+                               blockValue(pixels_.deviceY(p.y + p.m10 * v[0] + p.m11 * v[1])));
         }
         painter_.setBrush(QColor::fromRgb(colour));
         painter_.drawPolygon(polygon);
@@ -1047,7 +1051,7 @@ class CopyStep {
             return;
         }
         const double r = stretch * allStepsRadius_;
-        if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
+        if (meetView(p, r, view_) == Meeting::Outside) {
             return;
         }
         if (r < 0.5) {
@@ -1071,14 +1075,12 @@ class CopyStep {
     int steps_;
     const std::atomic<bool>* cancel_;
     QPainter painter_;
-    double halfW_;
-    double halfH_;
-    int width_;
-    int height_;
+    ExplorerFrame pixels_; // where a piece's pixels are
+    ViewBox view_;
     std::vector<std::array<double, 2>> outline_;
     double shapeRadius_ = 0.0;
     double allStepsRadius_ = 0.0;
-    QRgb* pixels_ = nullptr;
+    QRgb* bits_ = nullptr;
     std::ptrdiff_t stride_ = 0;
     std::int64_t nodes_ = 0;
     bool stopped_ = false;

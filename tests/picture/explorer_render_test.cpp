@@ -87,6 +87,19 @@ TEST(ExplorerRender, IsExactlySelfSimilarDownTo2To40) {
     }
 }
 
+// Whether the pixel and its lit neighbours have one colour.
+bool oneColourAround(const QImage& image, int x, int y, QRgb background) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.valid(x + dx, y + dy) && lit(image, x + dx, y + dy, background) &&
+                image.pixel(x + dx, y + dy) != image.pixel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A long chaos-game run at zoom 1: every pixel it lights is lit within one pixel, and few others.
 TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
     TransformationSet set = sierpinski();
@@ -106,8 +119,8 @@ TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
             treeLit += t;
             treeMissed += g && !litNear(tree, x, y, background);
             treeOnly += t && !litNear(game, x, y, background);
-            // Where both light it, both colour it by the same map.
-            if (g && t && x % 7 == 0) {
+            // Where both light it and only one map's pieces meet it, both colour it by that map.
+            if (g && t && oneColourAround(game, x, y, background)) {
                 EXPECT_EQ(tree.pixel(x, y), game.pixel(x, y)) << x << "," << y;
             }
         }
@@ -170,12 +183,11 @@ QImage chaosGameInView(const TransformationSet& set, const ExplorerFrame& frame)
             continue;
         }
         const Word& w = words[static_cast<std::size_t>(i) % words.size()];
-        const double dx =
-            0.5 * frame.width + (w.a * p.x + w.b * p.y + w.e - frame.centreX) * frame.scale;
-        const double dy =
-            0.5 * frame.height - (w.c * p.x + w.d * p.y + w.f - frame.centreY) * frame.scale;
-        if (dx >= 0.0 && dx < frame.width && dy >= 0.0 && dy < frame.height) {
-            image.setPixel(static_cast<int>(dx), static_cast<int>(dy), 0xFFFFFFFFu);
+        int px = 0;
+        int py = 0;
+        if (frame.pixelOf((w.a * p.x + w.b * p.y + w.e - frame.centreX) * frame.scale,
+                          (w.c * p.x + w.d * p.y + w.f - frame.centreY) * frame.scale, px, py)) {
+            image.setPixel(px, py, 0xFFFFFFFFu);
         }
     }
     return image;
