@@ -241,22 +241,25 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
             }
         }
     }
-    colors_.assign(maps_.size() * 256, 0);
+    // A slot: the map whose colour a piece takes (the first map's own, or a priority's), or
+    // the single colour in slot 0.
+    const bool single = method == ColoringMethod::SingleColor;
+    for (const Map& m : maps_) {
+        palette_.push_back(surfaces::toPixel(
+            single ? set.singleColor
+                   : set.transformations[static_cast<std::size_t>(m.index)].color));
+    }
+    slots_.assign(maps_.size() * 256, 0);
     for (std::size_t first = 0; first < maps_.size(); ++first) {
-        const model::Transformation& own =
-            set.transformations[static_cast<std::size_t>(maps_[first].index)];
         for (unsigned mask = 0; mask < 256; ++mask) {
-            model::Color colour =
-                method == ColoringMethod::SingleColor ? set.singleColor : own.color;
+            std::size_t slot = single ? 0 : first;
             for (const int p : priorityMaps) {
                 if ((mask >> p) & 1u) {
-                    colour = set.transformations[static_cast<std::size_t>(
-                                                     maps_[static_cast<std::size_t>(p)].index)]
-                                 .color;
+                    slot = static_cast<std::size_t>(p);
                     break;
                 }
             }
-            colors_[first * 256 + mask] = surfaces::toPixel(colour);
+            slots_[first * 256 + mask] = static_cast<std::uint8_t>(slot);
         }
     }
 }
@@ -358,10 +361,12 @@ double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
     return inside + std::max(uncertain, 0.0);
 }
 
-// Which pixels are lit, and which blocks of 2^l x 2^l pixels are lit whole: a piece whose bound
-// falls on lit pixels only adds nothing and is dropped, so that heavy overlap costs about one
-// visit per pixel. Pixels beyond the frame count as lit. The threads of a frame share it: a
-// cell only grows, so what one thread finds lit stays lit.
+// Which pixels the pieces of each colour slot have lit, and which blocks of 2^l x 2^l pixels
+// they have lit whole: a cell holds a bit for each slot. A piece whose bound falls on pixels its
+// slot lit already adds nothing and is dropped, so that heavy overlap costs about one visit per
+// pixel and slot. Pixels beyond the frame count as lit. The threads of a frame share it: a bit
+// is only ever set, and a piece is dropped only where its slot is lit, so what is drawn does not
+// depend on which thread lights a pixel first.
 class LitPyramid {
   public:
     LitPyramid(int width, int height) {
@@ -369,50 +374,47 @@ class LitPyramid {
         int h = height;
         levels_.push_back({w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)});
         while (w > 1 || h > 1) {
-            const int cw = (w + 1) / 2;
-            const int ch = (h + 1) / 2;
-            Level next{cw, ch, std::vector<std::uint8_t>(static_cast<std::size_t>(cw) * ch, 0)};
-            for (int y = 0; y < ch; ++y) {
-                for (int x = 0; x < cw; ++x) {
-                    // Children beyond the level below count as full.
-                    const int missing =
-                        4 - (std::min(2 * x + 2, w) - 2 * x) * (std::min(2 * y + 2, h) - 2 * y);
-                    next.cells[static_cast<std::size_t>(y) * cw + x] =
-                        static_cast<std::uint8_t>(missing);
-                }
-            }
-            levels_.push_back(std::move(next));
-            w = cw;
-            h = ch;
+            w = (w + 1) / 2;
+            h = (h + 1) / 2;
+            levels_.push_back(
+                {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)});
         }
     }
 
-    // Marks the pixel; false when it was lit already (by this thread or another).
-    bool light(int x, int y) {
-        if (cell(0, x, y).exchange(Full, std::memory_order_relaxed) != 0) {
+    // Marks the pixel lit for the slot; false when it was already.
+    bool light(int x, int y, unsigned slot) {
+        const auto bit = static_cast<std::uint8_t>(1u << slot);
+        if ((cell(0, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
             return false;
         }
+        // A block is lit whole once its four children are. Two threads that light the last two
+        // children at once may each miss the other's: the block then only stays unmarked, which
+        // costs a visit and drops nothing.
         for (std::size_t l = 1; l < levels_.size(); ++l) {
             x >>= 1;
             y >>= 1;
-            if (cell(l, x, y).fetch_add(1, std::memory_order_relaxed) + 1 < Full) {
+            if ((childrenLit(l, x, y) & bit) == 0 ||
+                (cell(l, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
                 break;
             }
         }
         return true;
     }
 
-    bool isLit(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed) != 0; }
+    // The slots that lit the pixel, a bit each.
+    unsigned slotsAt(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed); }
 
-    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit.
-    bool allLit(int x0, int y0, int x1, int y1) const {
+    bool isLit(int x, int y, unsigned slot) const { return ((slotsAt(x, y) >> slot) & 1u) != 0; }
+
+    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit for the slot.
+    bool allLit(int x0, int y0, int x1, int y1, unsigned slot) const {
         std::size_t l = 0;
         while (l + 1 < levels_.size() && ((x1 >> l) - (x0 >> l) > 1 || (y1 >> l) - (y0 >> l) > 1)) {
             ++l;
         }
         for (int y = y0 >> l; y <= (y1 >> l); ++y) {
             for (int x = x0 >> l; x <= (x1 >> l); ++x) {
-                if (cell(l, x, y).load(std::memory_order_relaxed) < Full) {
+                if (((cell(l, x, y).load(std::memory_order_relaxed) >> slot) & 1u) == 0) {
                     return false;
                 }
             }
@@ -421,7 +423,6 @@ class LitPyramid {
     }
 
   private:
-    static constexpr std::uint8_t Full = 4; // a pixel: 4 once lit; a block: its full children
     struct Level {
         int width;
         int height;
@@ -431,6 +432,17 @@ class LitPyramid {
         const Level& level = levels_[l];
         return std::atomic_ref<std::uint8_t>(
             level.cells[static_cast<std::size_t>(y) * level.width + x]);
+    }
+    // The slots that lit all the block's children (those beyond the level below count as lit).
+    unsigned childrenLit(std::size_t l, int x, int y) const {
+        const Level& below = levels_[l - 1];
+        unsigned all = 0xFFu;
+        for (int cy = 2 * y; cy < std::min(2 * y + 2, below.height); ++cy) {
+            for (int cx = 2 * x; cx < std::min(2 * x + 2, below.width); ++cx) {
+                all &= cell(l - 1, cx, cy).load(std::memory_order_relaxed);
+            }
+        }
+        return all;
     }
     std::vector<Level> levels_;
 };
@@ -455,26 +467,28 @@ Meeting meetView(const Piece& c, const PieceBox& box, const ViewBox& view) {
     return outX <= -box.hx && outY <= -box.hy ? Meeting::Inside : Meeting::Straddles;
 }
 
-// A piece whose word is still to be walked, with its colour so far.
+// A piece whose word is still to be walked, with its colour so far and the last map of its
+// word (-1 for the root).
 struct PendingPiece {
     Piece piece;
     int depth;
     int first;
     unsigned mask;
+    int last;
 };
 
-// What the threads of one frame share: the image, its lit pixels, the cut.
+// A piece looked at costs about as much as this many pixels looked at along a thin piece.
+constexpr std::int64_t SegmentPixelsPerPiece = 4;
+
+// What the threads of one frame share: its lit pixels, the cut, the work done.
 struct FrameState {
-    FrameState(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
-               const TreeLimits& limits, const std::atomic<bool>* cancel)
-        : tree(tree), limits(limits), cancel(cancel), bits(reinterpret_cast<QRgb*>(image.bits())),
-          stride(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), frame(frame),
-          width(frame.width), height(frame.height), lit(frame.width, frame.height) {}
+    FrameState(const AttractorTree& tree, const ExplorerFrame& frame, const TreeLimits& limits,
+               const std::atomic<bool>* cancel)
+        : tree(tree), limits(limits), cancel(cancel), frame(frame), width(frame.width),
+          height(frame.height), lit(frame.width, frame.height) {}
     const AttractorTree& tree;
     TreeLimits limits;
     const std::atomic<bool>* cancel;
-    QRgb* bits;
-    std::ptrdiff_t stride;
     ExplorerFrame frame;
     int width;
     int height;
@@ -492,20 +506,13 @@ class TreeWalk {
           limits_(frame.limits), pixels_(frame.frame), view_(viewBoxOf(frame.frame)),
           width_(frame.width), height_(frame.height), history_(frame.tree.historyLength()) {
         stack_.reserve(MaxTreeDepth + 2);
-        if (limits_.sharedPixelRadius > 0.0) {
-            stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-        }
     }
 
-    // Walks the piece's words; those that reach `splitDepth` (when given) are left in `pending`
-    // for other walks. Depth first in the maps' order, on a stack of its own: a word may be
-    // thousands of maps long.
-    void walk(const PendingPiece& p, int splitDepth = 0,
-              std::vector<PendingPiece>* pending = nullptr) {
-        splitDepth_ = splitDepth;
-        pending_ = pending;
+    // Walks the piece's words, depth first in the maps' order, on a stack of its own (a word
+    // may be thousands of maps long).
+    void walk(const PendingPiece& p) {
         stack_.clear();
-        stack_.push_back({p, 0});
+        consider(p);
         while (!stack_.empty() && !stats.cancelled) {
             Level& top = stack_.back();
             if (top.next == mapCount_) {
@@ -514,21 +521,69 @@ class TreeWalk {
             }
             const int i = top.next++;
             const PendingPiece parent = top.piece;
-            visitChild(parent.piece, parent.depth, parent.first, parent.mask, i);
+            const Piece c = childPiece(parent.piece, maps_[i]);
+            if (stopped()) {
+                break;
+            }
+            if (meetView(c, boxOf(c, radius_), view_) == Meeting::Outside) {
+                continue;
+            }
+            consider(childOf(parent, c, i));
+        }
+        flushWork();
+    }
+
+    // The piece's children that meet the view, in the maps' order.
+    void children(const PendingPiece& p, std::vector<PendingPiece>& into) {
+        for (int i = 0; i < mapCount_; ++i) {
+            const Piece c = childPiece(p.piece, maps_[i]);
+            ++spent_;
+            if (meetView(c, boxOf(c, radius_), view_) != Meeting::Outside) {
+                into.push_back(childOf(p, c, i));
+            }
+        }
+        ++stats.nodes;
+    }
+
+    // Whether the piece is drawn at once, without its words below (see consider).
+    bool drawnWhole(const PendingPiece& p) const {
+        const PieceBox box = boxOf(p.piece, radius_);
+        return flatDrawn(p) || isLeaf(p.piece, box) || p.depth >= MaxTreeDepth;
+    }
+
+    // Adds the work since the last count to the frame's; past the frame's budget the walk
+    // draws its pieces whole.
+    void flushWork() {
+        const std::int64_t now = spent_ + segmentPixels_ / SegmentPixelsPerPiece;
+        const std::int64_t spent =
+            frame_.work.fetch_add(now - counted_, std::memory_order_relaxed) + now - counted_;
+        counted_ = now;
+        if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
+            stats.coarse = true;
         }
     }
 
     TreeStats stats;
 
   private:
+    PendingPiece childOf(const PendingPiece& parent, const Piece& c, int i) const {
+        const int first = parent.depth == 0 ? i : parent.first;
+        const unsigned mask =
+            parent.depth >= 1 && parent.depth <= history_ ? parent.mask | (1u << i) : parent.mask;
+        return {c, parent.depth + 1, first, mask, i};
+    }
+
+    bool isLeaf(const Piece& c, const PieceBox& box) const {
+        const double r = std::max(box.hx, box.hy);
+        return (c.mass < frame_.massCut && r < limits_.cutRadius) ||
+               (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius);
+    }
+
+    // Counts a piece looked at; polls the frame every 4096 of them. True once the walk stops.
     bool stopped() {
+        ++spent_;
         if ((++stats.nodes & 0xFFF) == 0) {
-            const std::int64_t spent =
-                frame_.work.fetch_add(work_ + 0x1000, std::memory_order_relaxed) + work_ + 0x1000;
-            work_ = 0;
-            if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
-                stats.coarse = true;
-            }
+            flushWork();
             if (frame_.cancel != nullptr && frame_.cancel->load(std::memory_order_relaxed)) {
                 frame_.stop.store(true, std::memory_order_relaxed);
             }
@@ -543,21 +598,25 @@ class TreeWalk {
         return pixels_.pixelOf(x, y, px, py);
     }
 
-    // Whether the bound's box, within the frame, has only lit pixels.
-    bool coveredByLit(const Piece& c, const PieceBox& box) const {
+    // Whether the bound's box, within the frame, has only pixels lit for the slot.
+    bool coveredByLit(const Piece& c, const PieceBox& box, unsigned slot) const {
         const double left = std::max(blockValue(pixels_.deviceX(c.x - box.hx)), 0.0);
         const double right = std::min(blockValue(pixels_.deviceX(c.x + box.hx)), width_ - 1.0);
         const double top = std::max(blockValue(pixels_.deviceY(c.y + box.hy)), 0.0);
         const double bottom = std::min(blockValue(pixels_.deviceY(c.y - box.hy)), height_ - 1.0);
         // The bound meets the view, so every value here lies within the frame.
         return frame_.lit.allLit(static_cast<int>(left), static_cast<int>(top),
-                                 static_cast<int>(right), static_cast<int>(bottom));
+                                 static_cast<int>(right), static_cast<int>(bottom), slot);
     }
 
     // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
     // pieces have none) lies along its major axis. Calls `pixel(px, py)` for the pixels of the
     // frame that axis crosses, in order, while it returns true; false when the piece is not thin.
-    template <class PixelVisit> bool alongThinAxis(const Piece& c, PixelVisit pixel) {
+    // With `band`, the pixels the edges of the rectangle about the ellipse cross and the pixel
+    // of its centre instead: every pixel the ellipse meets is one of them, as the rectangle is
+    // narrower than a pixel.
+    template <class PixelVisit>
+    bool alongThinAxis(const Piece& c, PixelVisit pixel, bool band = false) {
         const double p = c.m00 * c.m00 + c.m01 * c.m01;
         const double s = c.m10 * c.m10 + c.m11 * c.m11;
         const double q = c.m00 * c.m10 + c.m01 * c.m11;
@@ -585,8 +644,32 @@ class TreeWalk {
         }
         ux *= major / n;
         uy *= -major / n;
-        alongSegment(blockValue(pixels_.deviceX(c.x) - ux), blockValue(pixels_.deviceY(c.y) - uy),
-                     2.0 * ux, 2.0 * uy, minor, pixel);
+        const double x0 = blockValue(pixels_.deviceX(c.x));
+        const double y0 = blockValue(pixels_.deviceY(c.y));
+        if (!band) {
+            alongSegment(x0 - ux, y0 - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+            return true;
+        }
+        // The minor half axis, across the major one.
+        const double vx = -uy * (minor / major);
+        const double vy = ux * (minor / major);
+        bool going = true;
+        const auto visit = [&](int px, int py) { return going = pixel(px, py); };
+        for (const double side : {-1.0, 1.0}) {
+            if (going) {
+                alongSegment(x0 - ux + side * vx, y0 - uy + side * vy, 2.0 * ux, 2.0 * uy, 0.0,
+                             visit);
+            }
+            if (going) {
+                alongSegment(x0 + side * (ux - vx), y0 + side * (uy - vy), 2.0 * side * vx,
+                             2.0 * side * vy, 0.0, visit);
+            }
+        }
+        int px = 0;
+        int py = 0;
+        if (going && pixelOf(c.x, c.y, px, py)) {
+            pixel(px, py);
+        }
         return true;
     }
 
@@ -634,7 +717,7 @@ class TreeWalk {
         double nextX = sx > 0.0 ? (px + 1 - ax) * deltaX : sx < 0.0 ? (ax - px) * deltaX : inf;
         double nextY = sy > 0.0 ? (py + 1 - ay) * deltaY : sy < 0.0 ? (ay - py) * deltaY : inf;
         for (int left = std::abs(endX - px) + std::abs(endY - py) + 1; left > 0; --left) {
-            ++work_;
+            ++segmentPixels_;
             if (!pixel(px, py) || (px == endX && py == endY)) {
                 break;
             }
@@ -652,131 +735,112 @@ class TreeWalk {
     }
 
     // A piece whose word ends in a map of rank 1 is, with all its words below, that map's
-    // segment carried by the rest of the word: drawn as the pixels it crosses, when the gaps
-    // its functional may leave would be under half a pixel there. False when they may not be.
-    bool drawFlat(const Piece& c, const AttractorTree::Map& m, QRgb colour) {
+    // segment carried by the rest of the word: it is drawn as the pixels it crosses, when the
+    // gaps its functional may leave would be under half a pixel there (and the word is longer
+    // than the history that colours it).
+    bool flatDrawn(const PendingPiece& p) const {
+        if (p.last < 0 || !maps_[p.last].flat || p.depth <= history_) {
+            return false;
+        }
+        const AttractorTree::Map& m = maps_[p.last];
+        const double f2 = m.fx * m.fx + m.fy * m.fy;
+        const Piece& c = p.piece;
+        return std::hypot(c.m00 * m.fx + c.m01 * m.fy, c.m10 * m.fx + c.m11 * m.fy) / f2 * m.gap <
+               0.5;
+    }
+
+    void drawFlat(const PendingPiece& p) {
+        const AttractorTree::Map& m = maps_[p.last];
+        const Piece& c = p.piece;
         const double f2 = m.fx * m.fx + m.fy * m.fy;
         const double ux = (c.m00 * m.fx + c.m01 * m.fy) / f2;
         const double uy = (c.m10 * m.fx + c.m11 * m.fy) / f2;
-        if (!(std::hypot(ux, uy) * m.gap < 0.5)) {
-            return false;
-        }
         const double spread = m.high - m.low;
+        const unsigned slot = tree_.pieceSlot(p.first, p.mask);
         alongSegment(blockValue(pixels_.deviceX(c.x + ux * m.low)),
                      blockValue(pixels_.deviceY(c.y + uy * m.low)), ux * spread, -uy * spread, 0.0,
                      [&](int px, int py) {
-                         lightPixel(px, py, colour);
+                         lightPixel(px, py, slot);
                          return true;
                      });
-        return true;
     }
 
-    // When every pixel a thin piece's axis crosses is lit, all it could add lies within one pixel
-    // of what is lit: it is dropped.
-    bool thinAndCoveredByLit(const Piece& c, const PieceBox& box) {
+    // When every pixel a thin piece's bound meets is lit for the slot, it is dropped.
+    bool thinAndCoveredByLit(const Piece& c, const PieceBox& box, unsigned slot) {
         // The minor half axis is at least |det| R^2 over the major one, at most the box's diagonal.
         const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
         if (area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
             return false;
         }
         bool covered = true;
-        return alongThinAxis(c,
-                             [&](int px, int py) {
-                                 covered = frame_.lit.isLit(px, py);
-                                 return covered;
-                             }) &&
+        return alongThinAxis(
+                   c,
+                   [&](int px, int py) {
+                       covered = frame_.lit.isLit(px, py, slot);
+                       return covered;
+                   },
+                   true) &&
                covered;
     }
 
-    void lightPixel(int px, int py, QRgb colour) {
-        if (frame_.lit.light(px, py)) {
-            frame_.bits[static_cast<std::ptrdiff_t>(py) * frame_.stride + px] = colour;
+    void lightPixel(int px, int py, unsigned slot) {
+        if (frame_.lit.light(px, py, slot)) {
             ++stats.plotted;
         }
     }
 
-    // Past the frame's budget a piece is drawn whole: a thin one as its axis, another as the
+    // The colour slot of a piece; history that a short word does not know: the likeliest map
+    // stands in.
+    unsigned slotOf(const PendingPiece& p) const {
+        const unsigned mask = p.depth <= history_ ? p.mask | (1u << tree_.likeliestMap()) : p.mask;
+        return tree_.pieceSlot(p.first, mask);
+    }
+
+    // Past the walk's budget a piece is drawn whole: a thin one as its axis, another as the
     // pixel of its centre.
-    void plotCoarse(const Piece& p, int depth, int first, unsigned mask) {
-        if (depth <= history_) {
-            mask |= 1u << tree_.likeliestMap();
-        }
-        const QRgb colour = tree_.pieceColor(first, mask);
-        if (!alongThinAxis(p, [&](int px, int py) {
-                lightPixel(px, py, colour);
+    void plotCoarse(const PendingPiece& p) {
+        const unsigned slot = slotOf(p);
+        if (!alongThinAxis(p.piece, [&](int px, int py) {
+                lightPixel(px, py, slot);
                 return true;
             })) {
-            plot(p, depth, first, mask);
+            plot(p);
         }
     }
 
-    void plot(const Piece& p, int depth, int first, unsigned mask) {
+    void plot(const PendingPiece& p) {
         int px = 0;
         int py = 0;
-        if (!pixelOf(p.x, p.y, px, py)) {
-            return;
+        if (pixelOf(p.piece.x, p.piece.y, px, py)) {
+            lightPixel(px, py, slotOf(p));
         }
-        // History that a short word does not know: the likeliest map stands in.
-        if (depth <= history_) {
-            mask |= 1u << tree_.likeliestMap();
-        }
-        lightPixel(px, py, tree_.pieceColor(first, mask));
     }
 
-    // The piece's child under map i: dropped, drawn, left for another walk or walked next.
-    void visitChild(const Piece& p, int depth, int first, unsigned mask, int i) {
-        {
-            const Piece c = childPiece(p, maps_[i]);
-            if (stopped()) {
-                return;
-            }
-            const PieceBox box = boxOf(c, radius_);
-            if (meetView(c, box, view_) == Meeting::Outside) {
-                return;
-            }
-            const int childFirst = depth == 0 ? i : first;
-            const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
-            const int childDepth = depth + 1;
-            const double r = std::max(box.hx, box.hy);
-            if (maps_[i].flat && childDepth > history_ &&
-                drawFlat(c, maps_[i], tree_.pieceColor(childFirst, childMask))) {
-                return;
-            }
-            if (stats.coarse) {
-                plotCoarse(c, childDepth, childFirst, childMask);
-                return;
-            }
-            if ((c.mass < frame_.massCut && r < limits_.cutRadius) ||
-                (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius)) {
-                plot(c, childDepth, childFirst, childMask);
-                return;
-            }
-            if (coveredByLit(c, box) || thinAndCoveredByLit(c, box)) {
-                return;
-            }
-            if (r < limits_.sharedPixelRadius) {
-                int px = 0;
-                int py = 0;
-                if (pixelOf(c.x, c.y, px, py)) {
-                    auto& stamp = stamps_[static_cast<std::size_t>(py) * width_ + px];
-                    const auto mark = static_cast<std::uint16_t>(std::min(childDepth, 65535));
-                    if (stamp == mark) {
-                        return;
-                    }
-                    stamp = mark;
-                }
-            }
-            if (childDepth == splitDepth_ && pending_ != nullptr) {
-                pending_->push_back({c, childDepth, childFirst, childMask});
-                return;
-            }
-            // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
-            if (stack_.size() > MaxTreeDepth) {
-                plot(c, childDepth, childFirst, childMask);
-                return;
-            }
-            stack_.push_back({{c, childDepth, childFirst, childMask}, 0});
+    // A piece that meets the view: drawn, dropped, or its words walked next.
+    void consider(const PendingPiece& p) {
+        const Piece& c = p.piece;
+        const PieceBox box = boxOf(c, radius_);
+        if (flatDrawn(p)) {
+            drawFlat(p);
+            return;
         }
+        if (stats.coarse) {
+            plotCoarse(p);
+            return;
+        }
+        // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
+        if (isLeaf(c, box) || p.depth >= MaxTreeDepth) {
+            plot(p);
+            return;
+        }
+        // Below the history that colours it, every word of the piece takes its slot.
+        if (p.depth > history_) {
+            const unsigned slot = tree_.pieceSlot(p.first, p.mask);
+            if (coveredByLit(c, box, slot) || thinAndCoveredByLit(c, box, slot)) {
+                return;
+            }
+        }
+        stack_.push_back({p, 0});
     }
 
     FrameState& frame_;
@@ -790,16 +854,15 @@ class TreeWalk {
     int width_;
     int height_;
     int history_;
-    int splitDepth_ = 0;
-    std::vector<PendingPiece>* pending_ = nullptr;
-    std::vector<std::uint16_t> stamps_;
     // The words being walked: a piece and the next of its maps to try.
     struct Level {
         PendingPiece piece;
         int next;
     };
     std::vector<Level> stack_;
-    std::int64_t work_ = 0; // pixels looked at along thin axes since the last count
+    std::int64_t spent_ = 0;         // pieces looked at by this walk
+    std::int64_t segmentPixels_ = 0; // pixels looked at along thin pieces and segments
+    std::int64_t counted_ = 0;       // the work of both added to the frame's
 };
 
 void addStats(TreeStats& total, const TreeStats& part) {
@@ -809,41 +872,48 @@ void addStats(TreeStats& total, const TreeStats& part) {
     total.coarse = total.coarse || part.coarse;
 }
 
-// The frame on `threads` threads: the first levels of words on this one, until there are
-// enough pieces to share, then each thread takes the next piece in walking order.
-TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads) {
-    TreeStats total;
-    const Piece root = rootPiece(state.tree, frame);
-    if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
-        return total;
-    }
-    if (state.limits.piecesPerPixel > 0.0) {
-        total.viewMeasure = measureInView(state.tree, frame);
-        state.massCut =
-            total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
-    }
-    // Level by level on this thread until the pieces that meet the view are enough to share.
-    std::vector<PendingPiece> pending{{root, 0, -1, 0u}};
-    const std::size_t enough = threads > 1 ? 32 * static_cast<std::size_t>(threads) : 0;
-    while (!pending.empty() && pending.size() < enough) {
-        std::vector<PendingPiece> deeper;
-        TreeWalk level(state);
-        for (const PendingPiece& p : pending) {
-            level.walk(p, p.depth + 1, &deeper);
+// The pieces a frame is split into before the threads share them.
+constexpr std::size_t SplitPieces = 512;
+
+// The frame's pieces to walk: from the root, level by level, every piece not drawn whole
+// replaced by its children that meet the view, until there are SplitPieces of them or none
+// is left to split. Heaviest first (the invariant measure's share): they light most, and the
+// lighter ones then find their pixels lit sooner.
+std::vector<PendingPiece> splitFrame(FrameState& state, const Piece& root, TreeStats& total) {
+    TreeWalk splitter(state);
+    std::vector<PendingPiece> pieces{{root, 0, -1, 0u, -1}};
+    bool split = true;
+    while (split && pieces.size() < SplitPieces) {
+        split = false;
+        std::vector<PendingPiece> next;
+        for (const PendingPiece& p : pieces) {
+            if (p.depth > 0 && splitter.drawnWhole(p)) {
+                next.push_back(p);
+            } else {
+                splitter.children(p, next);
+                split = true;
+            }
         }
-        addStats(total, level.stats);
-        pending = std::move(deeper);
+        pieces = std::move(next);
     }
-    if (pending.empty() || total.cancelled) {
-        return total;
-    }
+    splitter.flushWork();
+    addStats(total, splitter.stats);
+    std::stable_sort(
+        pieces.begin(), pieces.end(),
+        [](const PendingPiece& a, const PendingPiece& b) { return a.piece.mass > b.piece.mass; });
+    return pieces;
+}
+
+// Walks the pieces on `threads` threads, each taking the next in order.
+void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int threads,
+                TreeStats& total) {
     std::atomic<std::size_t> next{0};
     std::vector<TreeStats> parts(static_cast<std::size_t>(threads));
     auto work = [&](std::size_t part) {
         TreeWalk walk(state);
-        for (std::size_t k = next.fetch_add(1); k < pending.size() && !walk.stats.cancelled;
+        for (std::size_t k = next.fetch_add(1); k < pieces.size() && !walk.stats.cancelled;
              k = next.fetch_add(1)) {
-            walk.walk(pending[k]);
+            walk.walk(pieces[k]);
         }
         parts[part] = walk.stats;
     };
@@ -857,6 +927,57 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads) 
     }
     for (const TreeStats& part : parts) {
         addStats(total, part);
+    }
+}
+
+// The slot that colours a pixel lit for the slots in `mask`: the one of the likeliest map (its
+// share of the chaos game's choices), the lower on a tie.
+std::array<std::uint8_t, 256> colourOfSlots(const AttractorTree& tree) {
+    std::array<std::uint8_t, 256> chosen{};
+    const auto& maps = tree.maps();
+    for (unsigned mask = 1; mask < 256; ++mask) {
+        unsigned best = 8;
+        for (unsigned k = 0; k < maps.size(); ++k) {
+            if (((mask >> k) & 1u) != 0 && (best == 8 || maps[k].share > maps[best].share)) {
+                best = k;
+            }
+        }
+        chosen[mask] = static_cast<std::uint8_t>(best == 8 ? 0 : best);
+    }
+    return chosen;
+}
+
+// The frame on `threads` threads. A pixel is lit when a piece of any slot lights it, and takes
+// the colour of the likeliest slot that does: a piece is dropped only where its own slot is lit,
+// so what is drawn does not depend on the threads or their timing (until the work budget runs
+// out and the last pieces are drawn whole).
+TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, QImage& image) {
+    TreeStats total;
+    const Piece root = rootPiece(state.tree, frame);
+    if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
+        return total;
+    }
+    if (state.limits.piecesPerPixel > 0.0) {
+        total.viewMeasure = measureInView(state.tree, frame);
+        state.massCut =
+            total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
+    }
+    const std::vector<PendingPiece> pieces = splitFrame(state, root, total);
+    threads = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(pieces.size(), 1)));
+    walkPieces(state, pieces, threads, total);
+    if (total.cancelled) {
+        return total;
+    }
+    const std::array<std::uint8_t, 256> chosen = colourOfSlots(state.tree);
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    for (int y = 0; y < state.height; ++y) {
+        for (int x = 0; x < state.width; ++x) {
+            const unsigned litSlots = state.lit.slotsAt(x, y);
+            if (litSlots != 0) {
+                bits[y * stride + x] = state.tree.slotColor(chosen[litSlots]);
+            }
+        }
     }
     return total;
 }
@@ -908,12 +1029,12 @@ TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, Q
         image.height() < frame.height || frame.width <= 0 || frame.height <= 0) {
         return {};
     }
-    FrameState state(tree, frame, image, limits, cancel);
+    FrameState state(tree, frame, limits, cancel);
     const int threads =
         limits.threads > 0
             ? limits.threads
             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    return walkFrame(state, frame, threads);
+    return walkFrame(state, frame, threads, image);
 }
 
 QImage drawByChaosGame(const model::TransformationSet& given, double startX, double startY,

@@ -88,9 +88,13 @@ class AttractorTree {
     };
     const std::vector<Map>& maps() const { return maps_; }
     // The colour of a piece whose word starts with maps()[first] and whose history holds the
-    // maps in `historyMask` (bit k: maps()[k]).
+    // maps in `historyMask` (bit k: maps()[k]): one of at most eight, by its slot.
+    unsigned pieceSlot(int first, unsigned historyMask) const {
+        return slots_[static_cast<std::size_t>(first) * 256 + (historyMask & 0xFFu)];
+    }
+    QRgb slotColor(unsigned slot) const { return palette_[slot]; }
     QRgb pieceColor(int first, unsigned historyMask) const {
-        return colors_[static_cast<std::size_t>(first) * 256 + (historyMask & 0xFFu)];
+        return slotColor(pieceSlot(first, historyMask));
     }
     // The word positions 1 .. historyLength() colour by history; 0 without it.
     int historyLength() const { return historyLength_; }
@@ -100,7 +104,8 @@ class AttractorTree {
 
   private:
     std::vector<Map> maps_;
-    std::vector<QRgb> colors_;
+    std::vector<std::uint8_t> slots_;
+    std::vector<QRgb> palette_;
     bool bounded_ = false;
     bool stageReplaced_ = false;
     double refX_ = 0.0;
@@ -130,14 +135,13 @@ struct TreeLimits {
     // The cut takes only pieces under this many pixels: a larger one would leave a gap, and
     // under heavy overlap the pixels its centre leaves unlit cost more pieces than it saves.
     double cutRadius = 4.0;
-    // A piece under this many pixels whose centre falls on a pixel that a piece of the same
-    // depth already took is dropped. 0: never.
-    double sharedPixelRadius = 0.0;
     // What a frame may spend, in pieces looked at and pixels checked along thin pieces: past
-    // it every piece that meets the view is drawn at once, coarser (a thin one as its axis), so
-    // that no frame takes unbounded time. 0: no end.
+    // it the frame is drawn again, each of its walks past its share of this drawing its pieces
+    // at once, coarser (a thin one as its axis), so that no frame takes unbounded time. 0: no
+    // end.
     std::int64_t workBudget = 60000000;
-    // Threads that share the frame's words. 0: one a core, at most 16.
+    // Threads that share the frame's words (the picture is the same for any number). 0: one a
+    // core, at most 16.
     int threads = 0;
 };
 

@@ -23,21 +23,21 @@ ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& 
                           : ExplorerMethod::ChaosGameNotShrinking;
 }
 
-QImage drawExplorerView(const AttractorTree& tree, const model::TransformationSet& set,
-                        double startX, double startY, const ExplorerContent& content,
-                        const ExplorerFrame& frame, const std::atomic<bool>* cancel,
-                        int chaosPoints) {
-    switch (explorerMethod(tree, content, frame)) {
+QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel) {
+    const AttractorTree& tree = *request.tree;
+    const ExplorerFrame& frame = request.frame;
+    switch (explorerMethod(tree, request.content, frame)) {
     case ExplorerMethod::CopyMachine:
-        return drawCopyStep(tree, content.shape, *content.step, frame, cancel);
+        return drawCopyStep(tree, request.content.shape, *request.content.step, frame, cancel);
     case ExplorerMethod::ChaosGameNotShrinking:
     case ExplorerMethod::ChaosGameSlowMaps:
-        return drawByChaosGame(set, startX, startY, chaosPoints, frame, cancel);
+        return drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,
+                               frame, cancel);
     case ExplorerMethod::Tree:
         break;
     }
-    QImage image = frameImage(frame, set.backgroundColor);
-    drawAttractor(tree, frame, image, {}, cancel);
+    QImage image = frameImage(frame, request.set->backgroundColor);
+    drawAttractor(tree, frame, image, request.limits, cancel);
     return image;
 }
 

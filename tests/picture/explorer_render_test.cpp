@@ -1,9 +1,13 @@
 #include "model/chaos_game.h"
 #include "model/coloring.h"
 #include "model/random_source.h"
+#include "model/transformation_file.h"
 #include "picture/explorer_render.h"
 #include "picture/explorer_view.h"
 #include "surfaces/pixel_color.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -336,7 +340,11 @@ std::vector<HardSet> hardSets() {
 TEST(ExplorerRender, HardSetsAreDrawnAtEveryZoomAndStep) {
     for (const HardSet& hard : hardSets()) {
         SCOPED_TRACE(hard.name);
-        const auto tree = std::make_shared<const AttractorTree>(hard.set);
+        ExplorerRequest request;
+        request.set = std::make_shared<const TransformationSet>(hard.set);
+        request.tree = std::make_shared<const AttractorTree>(hard.set);
+        request.chaosPoints = 200000;
+        const AttractorTree* tree = request.tree.get();
         const bool slow = tree->slowestStretch() > MaxTreeStretch;
         const model::Point centre = attractorPoint(hard.set);
         for (const double zoom : {1.0, 1e3, 1e6, 1e12}) {
@@ -348,8 +356,9 @@ TEST(ExplorerRender, HardSetsAreDrawnAtEveryZoomAndStep) {
             if (slow) {
                 EXPECT_NE(method, ExplorerMethod::Tree);
             }
-            const QImage image =
-                drawExplorerView(*tree, hard.set, 0.0, 0.0, {}, frame, nullptr, 200000);
+            request.frame = frame;
+            request.content = {};
+            const QImage image = drawExplorerView(request);
             ASSERT_EQ(image.size(), QSize(160, 120));
             if (zoom == 1.0) {
                 const QRgb background = surfaces::toPixel(hard.set.backgroundColor);
@@ -362,9 +371,62 @@ TEST(ExplorerRender, HardSetsAreDrawnAtEveryZoomAndStep) {
                 EXPECT_GT(lit, 0);
             }
             for (const int step : {1, 6, 12}) {
-                const QImage steps = drawExplorerView(*tree, hard.set, 0.0, 0.0,
-                                                      {step, StartShape::Triangle}, frame);
+                request.content = {step, StartShape::Triangle};
+                const QImage steps = drawExplorerView(request);
                 EXPECT_EQ(steps.size(), QSize(160, 120)) << "step " << step;
+            }
+        }
+    }
+}
+
+// The example sets, by file name.
+std::vector<std::pair<QString, TransformationSet>> exampleSets() {
+    std::vector<std::pair<QString, TransformationSet>> sets;
+    const QDir folder(QStringLiteral(TAMREK_SOURCE_DIR "/examples"));
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.tmk")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        TransformationSet set;
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_GT(model::readTransformationFile(set, file.readAll().toStdString()), 0);
+        model::buildSelectionTable(set);
+        sets.emplace_back(name, set);
+    }
+    EXPECT_GE(sets.size(), 10u);
+    return sets;
+}
+
+// A frame depends only on the set, the view and the size: the same pixels for 1, 2 and 8
+// threads, for every example and the four overlapping maps, at zooms 1 to 1e6.
+TEST(ExplorerRender, IsTheSameForAnyNumberOfThreads) {
+    std::vector<std::pair<QString, TransformationSet>> sets = exampleSets();
+    sets.emplace_back(QStringLiteral("overlap"), fromMaps({{0.6, 0, 0, 0.6, 0, 0},
+                                                           {0.6, 0, 0, 0.6, 0.4, 0},
+                                                           {0.6, 0, 0, 0.6, 0, 0.4},
+                                                           {0.6, 0, 0, 0.6, 0.4, 0.4}}));
+    for (const auto& [name, set] : sets) {
+        SCOPED_TRACE(name.toStdString());
+        const AttractorTree tree(set);
+        const model::Bounds bounds = model::computeBounds(set, 1, 50000, 0, 0.0, 0.0);
+        const model::Point centre = attractorPoint(set);
+        for (const double zoom : {1.0, 1e3, 1e6}) {
+            SCOPED_TRACE(zoom);
+            const ExplorerFrame frame =
+                zoom == 1.0 ? fittedFrame(bounds, 400, 300)
+                            : zoomedFrame(bounds, 400, 300, zoom, centre.x, centre.y);
+            QImage first;
+            for (const int threads : {1, 2, 8}) {
+                QImage image = frameImage(frame, set.backgroundColor);
+                TreeLimits limits;
+                limits.threads = threads;
+                const TreeStats stats = drawAttractor(tree, frame, image, limits);
+                EXPECT_FALSE(stats.coarse);
+                if (first.isNull()) {
+                    first = image;
+                    EXPECT_NE(first, frameImage(frame, set.backgroundColor)) << "not empty";
+                } else {
+                    EXPECT_EQ(image, first) << threads << " threads";
+                }
             }
         }
     }

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -1304,7 +1305,10 @@ TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
     tamrek::model::buildSelectionTable(set);
     const picture::ExplorerFrame frame =
         picture::fittedFrame(tamrek::model::computeBounds(set, 1, 50000, 0, 0, 0), 400, 300);
-    const picture::AttractorTree tree(set);
+    picture::ExplorerRequest request;
+    request.set = std::make_shared<const TransformationSet>(set);
+    request.tree = std::make_shared<const picture::AttractorTree>(set);
+    request.frame = frame;
     for (const auto& [name, shape] : {std::pair{"square", picture::StartShape::UnitSquare},
                                       std::pair{"triangle", picture::StartShape::Triangle},
                                       std::pair{"f", picture::StartShape::LetterF}}) {
@@ -1315,8 +1319,8 @@ TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
                 arguments << "--shape" << name;
             }
             const QImage got = renderPng(arguments);
-            EXPECT_EQ(got, picture::drawExplorerView(tree, set, 0, 0, {step, shape}, frame)
-                               .convertToFormat(QImage::Format_RGB32))
+            request.content = {step, shape};
+            EXPECT_EQ(got, picture::drawExplorerView(request).convertToFormat(QImage::Format_RGB32))
                 << step;
         }
     }
