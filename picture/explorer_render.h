@@ -33,13 +33,13 @@ struct TreeLimits {
     // The cut takes only pieces under this many pixels: a larger one would leave a gap, and
     // under heavy overlap the pixels its centre leaves unlit cost more pieces than it saves.
     double cutRadius = 4.0;
-    // What a frame may spend, in pieces looked at and pixels checked along thin pieces: past
-    // it the frame is drawn again, each of its walks past its share of this drawing its pieces
-    // at once, coarser (a thin one as its axis), so that no frame takes unbounded time. 0: no
-    // end.
+    // What a frame may spend, in pieces looked at (and pixels checked along thin pieces, four
+    // to a piece): past it every piece that meets the view is drawn at once, coarser (a thin one
+    // as its axis), so that no frame takes unbounded time. Which pieces those are depends on
+    // the threads' pace. 0: no end.
     std::int64_t workBudget = 60000000;
-    // Threads that share the frame's words (the picture is the same for any number). 0: one a
-    // core, at most 16.
+    // Threads that share the frame's words: the picture is the same for any number, unless
+    // the work budget runs out. 0: one a core, at most 16.
     int threads = 0;
 };
 
@@ -57,7 +57,7 @@ struct TreeStats {
 TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
                         const TreeLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 
-// The chaos game's points restricted to the view, for a set without a bounded tree: the run's
+// The chaos game's points restricted to the view, for a set the tree does not draw: the run's
 // points from (startX, startY), `points` points, colours as the tree's (by stage per map), on the
 // background.
 QImage drawByChaosGame(const model::TransformationSet& set, double startX, double startY,
