@@ -87,12 +87,13 @@ class ExplorerWindow::Area : public QWidget {
 };
 
 ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
-    : QWidget(parent, Qt::Window), run_(run),
-      set_(run.transformationSet != nullptr ? *run.transformationSet : model::TransformationSet()),
-      bounds_(run.bounds) {
+    : QWidget(parent, Qt::Window), run_(run), bounds_(run.bounds) {
     setWindowTitle(messages::tr(messages::ExplorerTitle));
-    model::buildSelectionTable(set_);
-    tree_ = std::make_shared<const picture::AttractorTree>(set_);
+    auto set = std::make_shared<model::TransformationSet>(
+        run.transformationSet != nullptr ? *run.transformationSet : model::TransformationSet());
+    model::buildSelectionTable(*set);
+    set_ = set;
+    tree_ = std::make_shared<const picture::AttractorTree>(*set_);
 
     area_ = new Area(*this);
     status_ = new QLabel(this);
@@ -170,12 +171,20 @@ QString ExplorerWindow::statusText() const {
     QString text =
         messages::tr(messages::ExplorerStatusFormat)
             .arg(QString::number(zoom_, 'g', 6), number(frame_.centreX), number(frame_.centreY));
+    picture::ExplorerContent content;
+    if (steps_) {
+        content.step = step_;
+    }
+    const picture::ExplorerMethod method = picture::explorerMethod(*tree_, content, frame_);
     if (steps_) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStepFormat).arg(step_);
-    } else if (!tree_->bounded()) {
+    } else if (method == picture::ExplorerMethod::ChaosGameNotShrinking) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerChaosGameNote);
+    } else if (method == picture::ExplorerMethod::ChaosGameSlowMaps) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerSlowMapsNote);
     } else if (tree_->stageColoringReplaced()) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);
@@ -310,16 +319,20 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-QImage ExplorerWindow::drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel,
-                               bool coarse) const {
-    picture::ExplorerContent content;
+picture::ExplorerRequest ExplorerWindow::request(const picture::ExplorerFrame& frame,
+                                                 bool coarse) const {
+    picture::ExplorerRequest request;
+    request.set = set_;
+    request.tree = tree_;
+    request.startX = run_.startX;
+    request.startY = run_.startY;
     if (steps_) {
-        content.step = step_;
+        request.content.step = step_;
     }
-    content.shape = shape_;
-    return picture::drawExplorerView(*tree_, set_, run_.startX, run_.startY, content, frame, cancel,
-                                     coarse ? picture::ExplorerCoarsePoints
-                                            : picture::ExplorerFullPoints);
+    request.content.shape = shape_;
+    request.frame = frame;
+    request.chaosPoints = coarse ? picture::ExplorerCoarsePoints : picture::ExplorerFullPoints;
+    return request;
 }
 
 void ExplorerWindow::stopWorker() {
@@ -339,22 +352,21 @@ void ExplorerWindow::requestFrame() {
     stopWorker();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     const int generation = ++generation_;
-    picture::ExplorerFrame coarse = frame_;
-    coarse.width = std::max(frame_.width / CoarseDivisor, 1);
-    coarse.height = std::max(frame_.height / CoarseDivisor, 1);
-    coarse.scale = frame_.scale / CoarseDivisor;
-    coarse.centreX = frame_.centreX;
-    coarse.centreY = frame_.centreY;
-    const picture::ExplorerFrame full = frame_;
-    worker_ = std::thread([this, generation, coarse, full, cancel = cancel_] {
-        QImage first = drawNow(coarse, cancel.get(), true);
+    picture::ExplorerFrame coarseFrame = frame_;
+    coarseFrame.width = std::max(frame_.width / CoarseDivisor, 1);
+    coarseFrame.height = std::max(frame_.height / CoarseDivisor, 1);
+    coarseFrame.scale = frame_.scale / CoarseDivisor;
+    // The worker has what it draws by value and touches nothing of the window but its queue.
+    worker_ = std::thread([this, generation, coarse = request(coarseFrame, true),
+                           full = request(frame_, false), cancel = cancel_] {
+        QImage first = picture::drawExplorerView(coarse, cancel.get());
         if (cancel->load()) {
             return;
         }
         QMetaObject::invokeMethod(
             this, [this, generation, first] { frameDrawn(generation, first, false); },
             Qt::QueuedConnection);
-        QImage second = drawNow(full, cancel.get(), false);
+        QImage second = picture::drawExplorerView(full, cancel.get());
         if (cancel->load()) {
             return;
         }
@@ -392,10 +404,11 @@ void ExplorerWindow::saveView() {
     const bool shownFrame = size == QSize(frame_.width, frame_.height) &&
                             imageGeneration_ == generation_ && !image_.isNull();
     const QImage shown = image_;
-    saveDrawnPicture(run_.documentName, this,
-                     [this, frame, shownFrame, shown](const std::atomic<bool>* cancel) {
-                         return shownFrame ? shown : drawNow(frame, cancel, false);
-                     });
+    saveDrawnPicture(
+        run_.documentName, this,
+        [shownFrame, shown, asked = request(frame, false)](const std::atomic<bool>* cancel) {
+            return shownFrame ? shown : picture::drawExplorerView(asked, cancel);
+        });
 }
 
 void ExplorerWindow::saveStrip() {

@@ -3,6 +3,7 @@
 #include "canvas/run_parameters.h"
 #include "model/transformation_set.h"
 #include "picture/explorer_render.h"
+#include "picture/explorer_view.h"
 
 #include <QImage>
 #include <QWidget>
@@ -61,14 +62,15 @@ class ExplorerWindow : public QWidget {
     void requestFrame();
     void stopWorker();
     void frameDrawn(int generation, QImage image, bool full);
-    // The frame's picture; a coarse one of the chaos game takes fewer points.
-    QImage drawNow(const picture::ExplorerFrame& frame, const std::atomic<bool>* cancel,
-                   bool coarse) const;
+    // What drawing the frame of the window's content takes, by value; a coarse one of the chaos
+    // game takes fewer points.
+    picture::ExplorerRequest request(const picture::ExplorerFrame& frame, bool coarse) const;
     void updateStatus();
     void goToTypedView();
 
     RunParameters run_;
-    model::TransformationSet set_; // a copy: the worker reads it while the canvas goes on
+    // A copy, never changed: the worker reads it while the canvas goes on.
+    std::shared_ptr<const model::TransformationSet> set_;
     std::shared_ptr<const picture::AttractorTree> tree_;
     model::Bounds bounds_{};
     picture::ExplorerFrame frame_;

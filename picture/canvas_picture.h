@@ -22,10 +22,9 @@ inline constexpr int DrawingRectMargin = 10;
 // called with it). Inlined into its caller, the loop ran out of registers and kept x and y in
 // memory. The visitors are the pass's own (model/point_pass.h): events, a stop, a listing.
 template <class Plotter, class... Visitors>
-[[gnu::noinline, gnu::flatten]] void runPlottingPass(model::TransformationSet& set,
-                                                     const model::PassRange& range,
-                                                     const Plotter& plotter,
-                                                     Visitors&... visitors) {
+[[gnu::noinline, gnu::flatten]] void
+runPlottingPass(model::TransformationSet& set, const model::PassRange& range,
+                const Plotter& plotter, Visitors&... visitors) {
     const Plotter local = plotter;
     model::runDrawingPass(set, range, local, visitors...);
 }

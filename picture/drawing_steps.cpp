@@ -52,7 +52,8 @@ void drawUnitFrame(surfaces::ImageSurface& surface, const ViewMapping& view) {
 }
 
 surfaces::Rect drawingBlockOf(const ViewMapping& view) {
-    return {view.left + 1, view.top + 1, view.right + 1, view.bottom + 1};
+    return {view.left + DrawingBlockShift, view.top + DrawingBlockShift,
+            view.right + DrawingBlockShift, view.bottom + DrawingBlockShift};
 }
 
 QImage drawingBlock(const surfaces::ImageSurface& backing, const ViewMapping& view) {

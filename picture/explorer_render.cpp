@@ -1,18 +1,15 @@
 #include "picture/explorer_render.h"
 
-#include "model/point_pass.h"
-
 #include "model/chaos_game.h"
 #include "model/coloring.h"
-#include "picture/view_mapping.h"
+#include "model/point_pass.h"
+#include "picture/explorer_pieces.h"
 #include "surfaces/pixel_color.h"
 
-#include <QPainter>
-#include <QPolygonF>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <thread>
 
@@ -21,336 +18,14 @@ namespace tamrek::picture {
 namespace {
 
 using model::ColoringMethod;
+using namespace pieces;
 
-// The largest singular value of [[a, b], [c, d]]: the most the map stretches any direction.
-double largestStretch(double a, double b, double c, double d) {
-    const double t = a * a + b * b + c * c + d * d;
-    const double det = a * d - b * c;
-    return std::sqrt(0.5 * (t + std::sqrt(std::max(t * t - 4.0 * det * det, 0.0))));
-}
-
-// How often the chaos game picks each map: the share of the 32768 random numbers whose
-// table entry names it.
-std::vector<double> selectionShares(const model::TransformationSet& given) {
-    model::TransformationSet set = given;
-    if (set.tableCount <= 0) {
-        model::buildSelectionTable(set);
-    }
-    std::vector<double> shares(static_cast<std::size_t>(set.count), 0.0);
-    if (set.tableCount <= 0) {
-        return shares;
-    }
-    for (int r = 0; r <= 32767; ++r) {
-        const int k = model::selectionIndex(r, set.tableScale, set.tableCount);
-        shares[static_cast<std::size_t>(set.tableEntries[static_cast<std::size_t>(k)])] +=
-            1.0 / 32768.0;
-    }
-    return shares;
-}
-
-bool isFinite(const model::Transformation& t) {
-    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
-           std::isfinite(t.e) && std::isfinite(t.f);
-}
-
-// The most the functional v takes over the attractor less the disc's centre, from above:
-// pieces refined by their bound (the value at a piece's centre is attained, the disc adds at
-// most |M^T v| R) until the bound is within a 1e-12 of the range of what is attained.
-double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& maps,
-                   double radius) {
-    struct Node {
-        double m00, m01, m10, m11, x, y, bound;
-        bool operator<(const Node& o) const { return bound < o.bound; }
-    };
-    auto node = [&](double m00, double m01, double m10, double m11, double x, double y) {
-        const double tx = m00 * vx + m10 * vy;
-        const double ty = m01 * vx + m11 * vy;
-        return Node{m00, m01, m10, m11, x, y, x * vx + y * vy + std::hypot(tx, ty) * radius};
-    };
-    std::vector<Node> heap{node(1, 0, 0, 1, 0, 0)};
-    double attained = 0.0;
-    const double tolerance = 1e-12 * std::hypot(vx, vy) * radius;
-    for (int budget = 20000; budget > 0 && !heap.empty(); --budget) {
-        std::pop_heap(heap.begin(), heap.end());
-        const Node n = heap.back();
-        heap.pop_back();
-        if (n.bound - attained <= tolerance) {
-            return n.bound;
-        }
-        for (const AttractorTree::Map& m : maps) {
-            const Node c =
-                node(n.m00 * m.a + n.m01 * m.c, n.m00 * m.b + n.m01 * m.d,
-                     n.m10 * m.a + n.m11 * m.c, n.m10 * m.b + n.m11 * m.d,
-                     n.x + n.m00 * m.dx + n.m01 * m.dy, n.y + n.m10 * m.dx + n.m11 * m.dy);
-            attained = std::max(attained, c.x * vx + c.y * vy);
-            heap.push_back(c);
-            std::push_heap(heap.begin(), heap.end());
-        }
-    }
-    return heap.empty() ? attained : std::max(attained, heap.front().bound);
-}
-
-// For a map of rank 1: the functional its image depends on, the range of that functional over
-// the attractor and the widest gap that 3 x 2^17 points of the chaos game (from the disc's
-// centre, a point of the attractor) leave in it, ends included.
-void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::Map>& maps,
-                     double radius) {
-    const double row0 = flat.a * flat.a + flat.b * flat.b;
-    const double row1 = flat.c * flat.c + flat.d * flat.d;
-    if (flat.a * flat.d - flat.b * flat.c != 0.0 || !(row0 + row1 > 0.0)) {
-        return;
-    }
-    flat.fx = row0 >= row1 ? flat.a : flat.c;
-    flat.fy = row0 >= row1 ? flat.b : flat.d;
-    flat.high = supportFrom(flat.fx, flat.fy, maps, radius);
-    flat.low = -supportFrom(-flat.fx, -flat.fy, maps, radius);
-    const double range = flat.high - flat.low;
-    if (!(range > 0.0) || !std::isfinite(range)) {
-        flat.flat = std::isfinite(range) && range >= 0.0;
-        return;
-    }
-    constexpr int Buckets = 1 << 16;
-    std::vector<double> least(Buckets, std::numeric_limits<double>::infinity());
-    std::vector<double> most(Buckets, -std::numeric_limits<double>::infinity());
-    // Runs that favour the likely maps less and less, so that the parts of the attractor the
-    // run's own shares seldom reach have points too.
-    for (const double power : {1.0, 0.5, 0.0}) {
-        std::vector<double> cumulative;
-        double total = 0.0;
-        for (const AttractorTree::Map& m : maps) {
-            total += std::pow(m.share, power);
-            cumulative.push_back(total);
-        }
-        std::uint32_t state = 1;
-        double x = 0.0;
-        double y = 0.0;
-        for (int i = 0; i < (1 << 17); ++i) {
-            state = state * 1664525u + 1013904223u;
-            const double r = (state >> 8) * (total / 16777216.0);
-            std::size_t k = 0;
-            while (k + 1 < maps.size() && r >= cumulative[k]) {
-                ++k;
-            }
-            const AttractorTree::Map& m = maps[k];
-            const double nx = m.a * x + m.b * y + m.dx;
-            y = m.c * x + m.d * y + m.dy;
-            x = nx;
-            const double v = flat.fx * x + flat.fy * y;
-            const double at = std::clamp((v - flat.low) / range * Buckets, 0.0, Buckets - 1.0);
-            const auto b = static_cast<std::size_t>(at);
-            least[b] = std::min(least[b], v);
-            most[b] = std::max(most[b], v);
-        }
-    }
-    double previous = flat.low;
-    double gap = 0.0;
-    for (std::size_t b = 0; b < least.size(); ++b) {
-        if (most[b] >= least[b]) {
-            gap = std::max(gap, least[b] - previous);
-            previous = most[b];
-        }
-    }
-    flat.gap = std::max(gap, flat.high - previous);
-    flat.flat = true;
-}
-
-} // namespace
-
-AttractorTree::AttractorTree(const model::TransformationSet& set)
-    : background_(surfaces::toPixel(set.backgroundColor)) {
-    const std::vector<double> shares = selectionShares(set);
-    std::vector<const model::Transformation*> enabled;
-    std::vector<double> stretch;
-    bool shrinking = true;
-    for (int i = 0; i < set.count; ++i) {
-        const model::Transformation& t = set.transformations[static_cast<std::size_t>(i)];
-        if (t.enabled == 0 || shares[static_cast<std::size_t>(i)] <= 0.0) {
-            continue;
-        }
-        const double s = largestStretch(t.a, t.b, t.c, t.d);
-        shrinking = shrinking && isFinite(t) && s < 1.0;
-        enabled.push_back(&t);
-        stretch.push_back(s);
-        maps_.push_back({t.a, t.b, t.c, t.d, 0.0, 0.0, shares[static_cast<std::size_t>(i)], i});
-    }
-    bounded_ = shrinking && !maps_.empty() && maps_.size() <= 8;
-
-    // The disc about each map's fixed point that every map takes into itself,
-    // R = max |w(x0) - x0| / (1 - s); the smallest of them.
-    if (bounded_) {
-        radius_ = std::numeric_limits<double>::infinity();
-        for (const model::Transformation* centre : enabled) {
-            // (I - A) x = t
-            const double m00 = 1.0 - centre->a;
-            const double m11 = 1.0 - centre->d;
-            const double det = m00 * m11 - centre->b * centre->c;
-            const double x = (centre->e * m11 + centre->b * centre->f) / det;
-            const double y = (m00 * centre->f + centre->c * centre->e) / det;
-            double r = 0.0;
-            for (std::size_t k = 0; k < enabled.size(); ++k) {
-                const model::Transformation& t = *enabled[k];
-                const double dx = (t.a * x + t.b * y + t.e) - x;
-                const double dy = (t.c * x + t.d * y + t.f) - y;
-                r = std::max(r, std::hypot(dx, dy) / (1.0 - stretch[k]));
-            }
-            if (std::isfinite(r) && r < radius_) {
-                radius_ = r;
-                refX_ = x;
-                refY_ = y;
-            }
-        }
-        bounded_ = std::isfinite(radius_);
-        // A set of one point still has pieces to plot.
-        radius_ = std::max(radius_, 1e-300);
-    }
-    {
-        for (std::size_t k = 0; k < enabled.size(); ++k) {
-            const model::Transformation& t = *enabled[k];
-            maps_[k].dx = (t.a * refX_ + t.b * refY_ + t.e) - refX_;
-            maps_[k].dy = (t.c * refX_ + t.d * refY_ + t.f) - refY_;
-        }
-    }
-
-    if (bounded_) {
-        for (Map& m : maps_) {
-            describeFlatMap(m, maps_, radius_);
-        }
-    }
-
-    for (std::size_t k = 0; k < maps_.size(); ++k) {
-        if (maps_[k].share > maps_[static_cast<std::size_t>(likeliest_)].share) {
-            likeliest_ = static_cast<int>(k);
-        }
-    }
-
-    // The colour of every first map and history: the first priority whose map is in the
-    // history, else the first map's own colour, as the chaos game colours a step.
-    const auto method = static_cast<ColoringMethod>(set.coloringMethod);
-    stageReplaced_ = method == ColoringMethod::ByStage;
-    std::vector<int> priorityMaps; // positions in maps_
-    if (method == ColoringMethod::ByHistory) {
-        historyLength_ = std::clamp(set.historyLength, 1, model::HistorySlots);
-        const int count = std::clamp(set.priorityCount, 0, model::PrioritySlots);
-        for (int p = 0; p < count; ++p) {
-            const int number = set.priorities[static_cast<std::size_t>(p)];
-            for (std::size_t k = 0; k < maps_.size(); ++k) {
-                if (maps_[k].index == number - 1) {
-                    priorityMaps.push_back(static_cast<int>(k));
-                }
-            }
-        }
-    }
-    colors_.assign(maps_.size() * 256, 0);
-    for (std::size_t first = 0; first < maps_.size(); ++first) {
-        const model::Transformation& own =
-            set.transformations[static_cast<std::size_t>(maps_[first].index)];
-        for (unsigned mask = 0; mask < 256; ++mask) {
-            model::Color colour =
-                method == ColoringMethod::SingleColor ? set.singleColor : own.color;
-            for (const int p : priorityMaps) {
-                if ((mask >> p) & 1u) {
-                    colour = set.transformations[static_cast<std::size_t>(
-                                                     maps_[static_cast<std::size_t>(p)].index)]
-                                 .color;
-                    break;
-                }
-            }
-            colors_[first * 256 + mask] = surfaces::toPixel(colour);
-        }
-    }
-}
-
-namespace {
-
-// The linear part of a piece's map and its centre, in pixels relative to the view's centre
-// (y upward): what is added stays of the size of the piece, so doubles hold at deep zooms.
-struct Piece {
-    double m00, m01, m10, m11;
-    double x, y;
-    double mass; // its share of the invariant measure
-};
-
-Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
-    return {p.m00 * m.a + p.m01 * m.c,
-            p.m00 * m.b + p.m01 * m.d,
-            p.m10 * m.a + p.m11 * m.c,
-            p.m10 * m.b + p.m11 * m.d,
-            p.x + (p.m00 * m.dx + p.m01 * m.dy),
-            p.y + (p.m10 * m.dx + p.m11 * m.dy),
-            p.mass * m.share};
-}
-
-enum class Meeting { Outside, Straddles, Inside };
-
-// Where a piece's bound of radius r lies against the view of half sizes halfW x halfH.
-Meeting meetView(const Piece& c, double r, double halfW, double halfH) {
-    const double outX = std::abs(c.x) - halfW;
-    const double outY = std::abs(c.y) - halfH;
-    if (outX > r || outY > r || (outX > 0.0 && outY > 0.0 && outX * outX + outY * outY > r * r)) {
-        return Meeting::Outside;
-    }
-    return outX <= -r && outY <= -r ? Meeting::Inside : Meeting::Straddles;
-}
-
-Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
-    const double s = frame.scale;
-    return {s,  0.0, 0.0, s, (tree.discX() - frame.centreX) * s, (tree.discY() - frame.centreY) * s,
-            1.0};
-}
-
-// The invariant measure inside the view, from above: pieces refined heaviest first until what
-// straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
-double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
-    const double halfW = 0.5 * frame.width;
-    const double halfH = 0.5 * frame.height;
-    const double radius = tree.discRadius();
-    auto lighter = [](const Piece& a, const Piece& b) { return a.mass < b.mass; };
-    std::vector<Piece> straddling{rootPiece(tree, frame)};
-    double inside = 0.0;
-    double uncertain = 1.0;
-    for (int budget = 20000; budget > 0 && !straddling.empty() && uncertain > 0.05 * inside;
-         --budget) {
-        std::pop_heap(straddling.begin(), straddling.end(), lighter);
-        const Piece p = straddling.back();
-        straddling.pop_back();
-        uncertain -= p.mass;
-        // Summed again now and then, not only kept by differences: deep pieces are far lighter
-        // than the rounding of the first ones.
-        if ((budget & 255) == 0 || uncertain < 1e-3 * p.mass) {
-            uncertain = 0.0;
-            for (const Piece& q : straddling) {
-                uncertain += q.mass;
-            }
-        }
-        for (const AttractorTree::Map& m : tree.maps()) {
-            const Piece c = childPiece(p, m);
-            const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius;
-            switch (meetView(c, r, halfW, halfH)) {
-            case Meeting::Outside:
-                break;
-            case Meeting::Inside:
-                inside += c.mass;
-                break;
-            case Meeting::Straddles:
-                // Under a pixel, a straddling piece counts whole.
-                if (r < 0.5) {
-                    inside += c.mass;
-                } else {
-                    uncertain += c.mass;
-                    straddling.push_back(c);
-                    std::push_heap(straddling.begin(), straddling.end(), lighter);
-                }
-                break;
-            }
-        }
-    }
-    return inside + std::max(uncertain, 0.0);
-}
-
-// Which pixels are lit, and which blocks of 2^l x 2^l pixels are lit whole: a piece whose bound
-// falls on lit pixels only adds nothing and is dropped, so that heavy overlap costs about one
-// visit per pixel. Pixels beyond the frame count as lit. The threads of a frame share it: a
-// cell only grows, so what one thread finds lit stays lit.
+// Which pixels the pieces of each colour slot have lit, and which blocks of 2^l x 2^l pixels
+// they have lit whole: a cell holds a bit for each slot. A piece whose bound falls on pixels its
+// slot lit already adds nothing and is dropped, so that heavy overlap costs about one visit per
+// pixel and slot. Pixels beyond the frame count as lit. The threads of a frame share it: a bit
+// is only ever set, and a piece is dropped only where its slot is lit, so what is drawn does not
+// depend on which thread lights a pixel first.
 class LitPyramid {
   public:
     LitPyramid(int width, int height) {
@@ -358,50 +33,47 @@ class LitPyramid {
         int h = height;
         levels_.push_back({w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)});
         while (w > 1 || h > 1) {
-            const int cw = (w + 1) / 2;
-            const int ch = (h + 1) / 2;
-            Level next{cw, ch, std::vector<std::uint8_t>(static_cast<std::size_t>(cw) * ch, 0)};
-            for (int y = 0; y < ch; ++y) {
-                for (int x = 0; x < cw; ++x) {
-                    // Children beyond the level below count as full.
-                    const int missing =
-                        4 - (std::min(2 * x + 2, w) - 2 * x) * (std::min(2 * y + 2, h) - 2 * y);
-                    next.cells[static_cast<std::size_t>(y) * cw + x] =
-                        static_cast<std::uint8_t>(missing);
-                }
-            }
-            levels_.push_back(std::move(next));
-            w = cw;
-            h = ch;
+            w = (w + 1) / 2;
+            h = (h + 1) / 2;
+            levels_.push_back(
+                {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)});
         }
     }
 
-    // Marks the pixel; false when it was lit already (by this thread or another).
-    bool light(int x, int y) {
-        if (cell(0, x, y).exchange(Full, std::memory_order_relaxed) != 0) {
+    // Marks the pixel lit for the slot; false when it was already.
+    bool light(int x, int y, unsigned slot) {
+        const auto bit = static_cast<std::uint8_t>(1u << slot);
+        if ((cell(0, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
             return false;
         }
+        // A block is lit whole once its four children are. Two threads that light the last two
+        // children at once may each miss the other's: the block then only stays unmarked, which
+        // costs a visit and drops nothing.
         for (std::size_t l = 1; l < levels_.size(); ++l) {
             x >>= 1;
             y >>= 1;
-            if (cell(l, x, y).fetch_add(1, std::memory_order_relaxed) + 1 < Full) {
+            if ((childrenLit(l, x, y) & bit) == 0 ||
+                (cell(l, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
                 break;
             }
         }
         return true;
     }
 
-    bool isLit(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed) != 0; }
+    // The slots that lit the pixel, a bit each.
+    unsigned slotsAt(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed); }
 
-    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit.
-    bool allLit(int x0, int y0, int x1, int y1) const {
+    bool isLit(int x, int y, unsigned slot) const { return ((slotsAt(x, y) >> slot) & 1u) != 0; }
+
+    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit for the slot.
+    bool allLit(int x0, int y0, int x1, int y1, unsigned slot) const {
         std::size_t l = 0;
         while (l + 1 < levels_.size() && ((x1 >> l) - (x0 >> l) > 1 || (y1 >> l) - (y0 >> l) > 1)) {
             ++l;
         }
         for (int y = y0 >> l; y <= (y1 >> l); ++y) {
             for (int x = x0 >> l; x <= (x1 >> l); ++x) {
-                if (cell(l, x, y).load(std::memory_order_relaxed) < Full) {
+                if (((cell(l, x, y).load(std::memory_order_relaxed) >> slot) & 1u) == 0) {
                     return false;
                 }
             }
@@ -410,7 +82,6 @@ class LitPyramid {
     }
 
   private:
-    static constexpr std::uint8_t Full = 4; // a pixel: 4 once lit; a block: its full children
     struct Level {
         int width;
         int height;
@@ -421,49 +92,43 @@ class LitPyramid {
         return std::atomic_ref<std::uint8_t>(
             level.cells[static_cast<std::size_t>(y) * level.width + x]);
     }
+    // The slots that lit all the block's children (those beyond the level below count as lit).
+    unsigned childrenLit(std::size_t l, int x, int y) const {
+        const Level& below = levels_[l - 1];
+        unsigned all = 0xFFu;
+        for (int cy = 2 * y; cy < std::min(2 * y + 2, below.height); ++cy) {
+            for (int cx = 2 * x; cx < std::min(2 * x + 2, below.width); ++cx) {
+                all &= cell(l - 1, cx, cy).load(std::memory_order_relaxed);
+            }
+        }
+        return all;
+    }
     std::vector<Level> levels_;
 };
 
-// A piece's bound: the image of the disc, an ellipse, within the box of half sizes hx x hy
-// about the piece's centre (the lengths of its linear part's rows times the disc's radius).
-struct PieceBox {
-    double hx, hy;
-};
-
-PieceBox boxOf(const Piece& c, double radius) {
-    return {radius * std::sqrt(c.m00 * c.m00 + c.m01 * c.m01),
-            radius * std::sqrt(c.m10 * c.m10 + c.m11 * c.m11)};
-}
-
-Meeting meetView(const Piece& c, const PieceBox& box, double halfW, double halfH) {
-    const double outX = std::abs(c.x) - halfW;
-    const double outY = std::abs(c.y) - halfH;
-    if (!(outX <= box.hx && outY <= box.hy)) { // also when not finite
-        return Meeting::Outside;
-    }
-    return outX <= -box.hx && outY <= -box.hy ? Meeting::Inside : Meeting::Straddles;
-}
-
-// A piece whose word is still to be walked, with its colour so far.
+// A piece whose word is still to be walked, with its colour so far and the last map of its
+// word (-1 for the root).
 struct PendingPiece {
     Piece piece;
     int depth;
     int first;
     unsigned mask;
+    int last;
 };
 
-// What the threads of one frame share: the image, its lit pixels, the cut.
+// A piece looked at costs about as much as this many pixels looked at along a thin piece.
+constexpr std::int64_t SegmentPixelsPerPiece = 4;
+
+// What the threads of one frame share: its lit pixels, the cut, the work done.
 struct FrameState {
-    FrameState(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
-               const TreeLimits& limits, const std::atomic<bool>* cancel)
-        : tree(tree), limits(limits), cancel(cancel), bits(reinterpret_cast<QRgb*>(image.bits())),
-          stride(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), width(frame.width),
+    FrameState(const AttractorTree& tree, const ExplorerFrame& frame, const TreeLimits& limits,
+               const std::atomic<bool>* cancel)
+        : tree(tree), limits(limits), cancel(cancel), frame(frame), width(frame.width),
           height(frame.height), lit(frame.width, frame.height) {}
     const AttractorTree& tree;
     TreeLimits limits;
     const std::atomic<bool>* cancel;
-    QRgb* bits;
-    std::ptrdiff_t stride;
+    ExplorerFrame frame;
     int width;
     int height;
     double massCut = 0.0;
@@ -477,34 +142,87 @@ class TreeWalk {
     explicit TreeWalk(FrameState& frame)
         : frame_(frame), tree_(frame.tree), maps_(frame.tree.maps().data()),
           mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.discRadius()),
-          limits_(frame.limits), width_(frame.width), height_(frame.height),
-          halfW_(0.5 * frame.width), halfH_(0.5 * frame.height),
-          history_(frame.tree.historyLength()) {
-        if (limits_.sharedPixelRadius > 0.0) {
-            stamps_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-        }
+          limits_(frame.limits), pixels_(frame.frame), view_(viewBoxOf(frame.frame)),
+          width_(frame.width), height_(frame.height), history_(frame.tree.historyLength()) {
+        stack_.reserve(MaxTreeDepth + 2);
     }
 
-    // Walks the piece's words; those that reach `splitDepth` (when given) are left in `pending`
-    // for other walks.
-    void walk(const PendingPiece& p, int splitDepth = 0,
-              std::vector<PendingPiece>* pending = nullptr) {
-        splitDepth_ = splitDepth;
-        pending_ = pending;
-        visit(p.piece, p.depth, p.first, p.mask);
+    // Walks the piece's words, depth first in the maps' order, on a stack of its own (a word
+    // may be thousands of maps long).
+    void walk(const PendingPiece& p) {
+        stack_.clear();
+        consider(p);
+        while (!stack_.empty() && !stats.cancelled) {
+            Level& top = stack_.back();
+            if (top.next == mapCount_) {
+                stack_.pop_back();
+                continue;
+            }
+            const int i = top.next++;
+            const PendingPiece parent = top.piece;
+            const Piece c = childPiece(parent.piece, maps_[i]);
+            if (stopped()) {
+                break;
+            }
+            if (meetView(c, boxOf(c, radius_), view_) == Meeting::Outside) {
+                continue;
+            }
+            consider(childOf(parent, c, i));
+        }
+        flushWork();
+    }
+
+    // The piece's children that meet the view, in the maps' order.
+    void children(const PendingPiece& p, std::vector<PendingPiece>& into) {
+        for (int i = 0; i < mapCount_; ++i) {
+            const Piece c = childPiece(p.piece, maps_[i]);
+            ++spent_;
+            if (meetView(c, boxOf(c, radius_), view_) != Meeting::Outside) {
+                into.push_back(childOf(p, c, i));
+            }
+        }
+        ++stats.nodes;
+    }
+
+    // Whether the piece is drawn at once, without its words below (see consider).
+    bool drawnWhole(const PendingPiece& p) const {
+        const PieceBox box = boxOf(p.piece, radius_);
+        return flatDrawn(p) || isLeaf(p.piece, box) || p.depth >= MaxTreeDepth;
+    }
+
+    // Adds the work since the last count to the frame's; past the frame's budget the walk
+    // draws its pieces whole.
+    void flushWork() {
+        const std::int64_t now = spent_ + segmentPixels_ / SegmentPixelsPerPiece;
+        const std::int64_t spent =
+            frame_.work.fetch_add(now - counted_, std::memory_order_relaxed) + now - counted_;
+        counted_ = now;
+        if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
+            stats.coarse = true;
+        }
     }
 
     TreeStats stats;
 
   private:
+    PendingPiece childOf(const PendingPiece& parent, const Piece& c, int i) const {
+        const int first = parent.depth == 0 ? i : parent.first;
+        const unsigned mask =
+            parent.depth >= 1 && parent.depth <= history_ ? parent.mask | (1u << i) : parent.mask;
+        return {c, parent.depth + 1, first, mask, i};
+    }
+
+    bool isLeaf(const Piece& c, const PieceBox& box) const {
+        const double r = std::max(box.hx, box.hy);
+        return (c.mass < frame_.massCut && r < limits_.cutRadius) ||
+               (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius);
+    }
+
+    // Counts a piece looked at; polls the frame every 4096 of them. True once the walk stops.
     bool stopped() {
+        ++spent_;
         if ((++stats.nodes & 0xFFF) == 0) {
-            const std::int64_t spent =
-                frame_.work.fetch_add(work_ + 0x1000, std::memory_order_relaxed) + work_ + 0x1000;
-            work_ = 0;
-            if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
-                stats.coarse = true;
-            }
+            flushWork();
             if (frame_.cancel != nullptr && frame_.cancel->load(std::memory_order_relaxed)) {
                 frame_.stop.store(true, std::memory_order_relaxed);
             }
@@ -515,33 +233,29 @@ class TreeWalk {
         return stats.cancelled;
     }
 
-    // Device pixel of a centre, or false when it lies outside the image.
     bool pixelOf(double x, double y, int& px, int& py) const {
-        const double dx = halfW_ + x;
-        const double dy = halfH_ - y;
-        if (!(dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_)) {
-            return false;
-        }
-        px = static_cast<int>(dx);
-        py = static_cast<int>(dy);
-        return true;
+        return pixels_.pixelOf(x, y, px, py);
     }
 
-    // Whether the bound's box, within the frame, has only lit pixels.
-    bool coveredByLit(const Piece& c, const PieceBox& box) const {
-        const double left = std::max(halfW_ + c.x - box.hx, 0.0);
-        const double right = std::min(halfW_ + c.x + box.hx, width_ - 1.0);
-        const double top = std::max(halfH_ - c.y - box.hy, 0.0);
-        const double bottom = std::min(halfH_ - c.y + box.hy, height_ - 1.0);
+    // Whether the bound's box, within the frame, has only pixels lit for the slot.
+    bool coveredByLit(const Piece& c, const PieceBox& box, unsigned slot) const {
+        const double left = std::max(blockValue(pixels_.deviceX(c.x - box.hx)), 0.0);
+        const double right = std::min(blockValue(pixels_.deviceX(c.x + box.hx)), width_ - 1.0);
+        const double top = std::max(blockValue(pixels_.deviceY(c.y + box.hy)), 0.0);
+        const double bottom = std::min(blockValue(pixels_.deviceY(c.y - box.hy)), height_ - 1.0);
         // The bound meets the view, so every value here lies within the frame.
         return frame_.lit.allLit(static_cast<int>(left), static_cast<int>(top),
-                                 static_cast<int>(right), static_cast<int>(bottom));
+                                 static_cast<int>(right), static_cast<int>(bottom), slot);
     }
 
     // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
     // pieces have none) lies along its major axis. Calls `pixel(px, py)` for the pixels of the
     // frame that axis crosses, in order, while it returns true; false when the piece is not thin.
-    template <class PixelVisit> bool alongThinAxis(const Piece& c, PixelVisit pixel) {
+    // With `band`, the pixels the edges of the rectangle about the ellipse cross and the pixel
+    // of its centre instead: every pixel the ellipse meets is one of them, as the rectangle is
+    // narrower than a pixel.
+    template <class PixelVisit>
+    bool alongThinAxis(const Piece& c, PixelVisit pixel, bool band = false) {
         const double p = c.m00 * c.m00 + c.m01 * c.m01;
         const double s = c.m10 * c.m10 + c.m11 * c.m11;
         const double q = c.m00 * c.m10 + c.m01 * c.m11;
@@ -569,12 +283,38 @@ class TreeWalk {
         }
         ux *= major / n;
         uy *= -major / n;
-        alongSegment(halfW_ + c.x - ux, halfH_ - c.y - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+        const double x0 = blockValue(pixels_.deviceX(c.x));
+        const double y0 = blockValue(pixels_.deviceY(c.y));
+        if (!band) {
+            alongSegment(x0 - ux, y0 - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+            return true;
+        }
+        // The minor half axis, across the major one.
+        const double vx = -uy * (minor / major);
+        const double vy = ux * (minor / major);
+        bool going = true;
+        const auto visit = [&](int px, int py) { return going = pixel(px, py); };
+        for (const double side : {-1.0, 1.0}) {
+            if (going) {
+                alongSegment(x0 - ux + side * vx, y0 - uy + side * vy, 2.0 * ux, 2.0 * uy, 0.0,
+                             visit);
+            }
+            if (going) {
+                alongSegment(x0 + side * (ux - vx), y0 + side * (uy - vy), 2.0 * side * vx,
+                             2.0 * side * vy, 0.0, visit);
+            }
+        }
+        int px = 0;
+        int py = 0;
+        if (going && pixelOf(c.x, c.y, px, py)) {
+            pixel(px, py);
+        }
         return true;
     }
 
-    // Calls `pixel(px, py)` for the pixels of the frame that the segment from device (x0, y0)
-    // to (x0 + dx, y0 + dy) crosses, in order, while it returns true.
+    // Calls `pixel(px, py)` for the pixels of the frame that the segment from (x0, y0) to
+    // (x0 + dx, y0 + dy) crosses, in order, while it returns true. The ends are given as
+    // blockValue of their device points: pixel p holds [p, p + 1).
     template <class PixelVisit>
     void alongSegment(double x0, double y0, double dx, double dy, double minor, PixelVisit pixel) {
         // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
@@ -616,7 +356,7 @@ class TreeWalk {
         double nextX = sx > 0.0 ? (px + 1 - ax) * deltaX : sx < 0.0 ? (ax - px) * deltaX : inf;
         double nextY = sy > 0.0 ? (py + 1 - ay) * deltaY : sy < 0.0 ? (ay - py) * deltaY : inf;
         for (int left = std::abs(endX - px) + std::abs(endY - py) + 1; left > 0; --left) {
-            ++work_;
+            ++segmentPixels_;
             if (!pixel(px, py) || (px == endX && py == endY)) {
                 break;
             }
@@ -634,124 +374,112 @@ class TreeWalk {
     }
 
     // A piece whose word ends in a map of rank 1 is, with all its words below, that map's
-    // segment carried by the rest of the word: drawn as the pixels it crosses, when the gaps
-    // its functional may leave would be under half a pixel there. False when they may not be.
-    bool drawFlat(const Piece& c, const AttractorTree::Map& m, QRgb colour) {
+    // segment carried by the rest of the word: it is drawn as the pixels it crosses, when the
+    // gaps its functional may leave would be under half a pixel there (and the word is longer
+    // than the history that colours it).
+    bool flatDrawn(const PendingPiece& p) const {
+        if (p.last < 0 || !maps_[p.last].flat || p.depth <= history_) {
+            return false;
+        }
+        const AttractorTree::Map& m = maps_[p.last];
+        const double f2 = m.fx * m.fx + m.fy * m.fy;
+        const Piece& c = p.piece;
+        return std::hypot(c.m00 * m.fx + c.m01 * m.fy, c.m10 * m.fx + c.m11 * m.fy) / f2 * m.gap <
+               0.5;
+    }
+
+    void drawFlat(const PendingPiece& p) {
+        const AttractorTree::Map& m = maps_[p.last];
+        const Piece& c = p.piece;
         const double f2 = m.fx * m.fx + m.fy * m.fy;
         const double ux = (c.m00 * m.fx + c.m01 * m.fy) / f2;
         const double uy = (c.m10 * m.fx + c.m11 * m.fy) / f2;
-        if (!(std::hypot(ux, uy) * m.gap < 0.5)) {
-            return false;
-        }
         const double spread = m.high - m.low;
-        alongSegment(halfW_ + c.x + ux * m.low, halfH_ - (c.y + uy * m.low), ux * spread,
-                     -uy * spread, 0.0, [&](int px, int py) {
-                         lightPixel(px, py, colour);
+        const unsigned slot = tree_.pieceSlot(p.first, p.mask);
+        alongSegment(blockValue(pixels_.deviceX(c.x + ux * m.low)),
+                     blockValue(pixels_.deviceY(c.y + uy * m.low)), ux * spread, -uy * spread, 0.0,
+                     [&](int px, int py) {
+                         lightPixel(px, py, slot);
                          return true;
                      });
-        return true;
     }
 
-    // When every pixel a thin piece's axis crosses is lit, all it could add lies within one pixel
-    // of what is lit: it is dropped.
-    bool thinAndCoveredByLit(const Piece& c, const PieceBox& box) {
+    // When every pixel a thin piece's bound meets is lit for the slot, it is dropped.
+    bool thinAndCoveredByLit(const Piece& c, const PieceBox& box, unsigned slot) {
         // The minor half axis is at least |det| R^2 over the major one, at most the box's diagonal.
         const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
         if (area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
             return false;
         }
         bool covered = true;
-        return alongThinAxis(c,
-                             [&](int px, int py) {
-                                 covered = frame_.lit.isLit(px, py);
-                                 return covered;
-                             }) &&
+        return alongThinAxis(
+                   c,
+                   [&](int px, int py) {
+                       covered = frame_.lit.isLit(px, py, slot);
+                       return covered;
+                   },
+                   true) &&
                covered;
     }
 
-    void lightPixel(int px, int py, QRgb colour) {
-        if (frame_.lit.light(px, py)) {
-            frame_.bits[static_cast<std::ptrdiff_t>(py) * frame_.stride + px] = colour;
+    void lightPixel(int px, int py, unsigned slot) {
+        if (frame_.lit.light(px, py, slot)) {
             ++stats.plotted;
         }
     }
 
-    // Past the frame's budget a piece is drawn whole: a thin one as its axis, another as the
+    // The colour slot of a piece; history that a short word does not know: the likeliest map
+    // stands in.
+    unsigned slotOf(const PendingPiece& p) const {
+        const unsigned mask = p.depth <= history_ ? p.mask | (1u << tree_.likeliestMap()) : p.mask;
+        return tree_.pieceSlot(p.first, mask);
+    }
+
+    // Past the walk's budget a piece is drawn whole: a thin one as its axis, another as the
     // pixel of its centre.
-    void plotCoarse(const Piece& p, int depth, int first, unsigned mask) {
-        if (depth <= history_) {
-            mask |= 1u << tree_.likeliestMap();
-        }
-        const QRgb colour = tree_.pieceColor(first, mask);
-        if (!alongThinAxis(p, [&](int px, int py) {
-                lightPixel(px, py, colour);
+    void plotCoarse(const PendingPiece& p) {
+        const unsigned slot = slotOf(p);
+        if (!alongThinAxis(p.piece, [&](int px, int py) {
+                lightPixel(px, py, slot);
                 return true;
             })) {
-            plot(p, depth, first, mask);
+            plot(p);
         }
     }
 
-    void plot(const Piece& p, int depth, int first, unsigned mask) {
+    void plot(const PendingPiece& p) {
         int px = 0;
         int py = 0;
-        if (!pixelOf(p.x, p.y, px, py)) {
-            return;
+        if (pixelOf(p.piece.x, p.piece.y, px, py)) {
+            lightPixel(px, py, slotOf(p));
         }
-        // History that a short word does not know: the likeliest map stands in.
-        if (depth <= history_) {
-            mask |= 1u << tree_.likeliestMap();
-        }
-        lightPixel(px, py, tree_.pieceColor(first, mask));
     }
 
-    void visit(const Piece& p, int depth, int first, unsigned mask) {
-        for (int i = 0; i < mapCount_ && !stats.cancelled; ++i) {
-            const Piece c = childPiece(p, maps_[i]);
-            if (stopped()) {
+    // A piece that meets the view: drawn, dropped, or its words walked next.
+    void consider(const PendingPiece& p) {
+        const Piece& c = p.piece;
+        const PieceBox box = boxOf(c, radius_);
+        if (flatDrawn(p)) {
+            drawFlat(p);
+            return;
+        }
+        if (stats.coarse) {
+            plotCoarse(p);
+            return;
+        }
+        // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
+        if (isLeaf(c, box) || p.depth >= MaxTreeDepth) {
+            plot(p);
+            return;
+        }
+        // Below the history that colours it, every word of the piece takes its slot.
+        if (p.depth > history_) {
+            const unsigned slot = tree_.pieceSlot(p.first, p.mask);
+            if (coveredByLit(c, box, slot) || thinAndCoveredByLit(c, box, slot)) {
                 return;
             }
-            const PieceBox box = boxOf(c, radius_);
-            if (meetView(c, box, halfW_, halfH_) == Meeting::Outside) {
-                continue;
-            }
-            const int childFirst = depth == 0 ? i : first;
-            const unsigned childMask = depth >= 1 && depth <= history_ ? mask | (1u << i) : mask;
-            const int childDepth = depth + 1;
-            const double r = std::max(box.hx, box.hy);
-            if (maps_[i].flat && childDepth > history_ &&
-                drawFlat(c, maps_[i], tree_.pieceColor(childFirst, childMask))) {
-                continue;
-            }
-            if (stats.coarse) {
-                plotCoarse(c, childDepth, childFirst, childMask);
-                continue;
-            }
-            if ((c.mass < frame_.massCut && r < limits_.cutRadius) ||
-                (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius)) {
-                plot(c, childDepth, childFirst, childMask);
-                continue;
-            }
-            if (coveredByLit(c, box) || thinAndCoveredByLit(c, box)) {
-                continue;
-            }
-            if (r < limits_.sharedPixelRadius) {
-                int px = 0;
-                int py = 0;
-                if (pixelOf(c.x, c.y, px, py)) {
-                    auto& stamp = stamps_[static_cast<std::size_t>(py) * width_ + px];
-                    const auto mark = static_cast<std::uint16_t>(std::min(childDepth, 65535));
-                    if (stamp == mark) {
-                        continue;
-                    }
-                    stamp = mark;
-                }
-            }
-            if (childDepth == splitDepth_ && pending_ != nullptr) {
-                pending_->push_back({c, childDepth, childFirst, childMask});
-                continue;
-            }
-            visit(c, childDepth, childFirst, childMask);
         }
+        stack_.push_back({p, 0});
     }
 
     FrameState& frame_;
@@ -760,15 +488,20 @@ class TreeWalk {
     int mapCount_;
     double radius_;
     TreeLimits limits_;
+    ExplorerFrame pixels_; // where a piece's pixels are
+    ViewBox view_;
     int width_;
     int height_;
-    double halfW_;
-    double halfH_;
     int history_;
-    int splitDepth_ = 0;
-    std::vector<PendingPiece>* pending_ = nullptr;
-    std::vector<std::uint16_t> stamps_;
-    std::int64_t work_ = 0; // pixels looked at along thin axes since the last count
+    // The words being walked: a piece and the next of its maps to try.
+    struct Level {
+        PendingPiece piece;
+        int next;
+    };
+    std::vector<Level> stack_;
+    std::int64_t spent_ = 0;         // pieces looked at by this walk
+    std::int64_t segmentPixels_ = 0; // pixels looked at along thin pieces and segments
+    std::int64_t counted_ = 0;       // the work of both added to the frame's
 };
 
 void addStats(TreeStats& total, const TreeStats& part) {
@@ -778,41 +511,48 @@ void addStats(TreeStats& total, const TreeStats& part) {
     total.coarse = total.coarse || part.coarse;
 }
 
-// The frame on `threads` threads: the first levels of words on this one, until there are
-// enough pieces to share, then each thread takes the next piece in walking order.
-TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads) {
-    TreeStats total;
-    const Piece root = rootPiece(state.tree, frame);
-    if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
-        return total;
-    }
-    if (state.limits.piecesPerPixel > 0.0) {
-        total.viewMeasure = measureInView(state.tree, frame);
-        state.massCut =
-            total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
-    }
-    // Level by level on this thread until the pieces that meet the view are enough to share.
-    std::vector<PendingPiece> pending{{root, 0, -1, 0u}};
-    const std::size_t enough = threads > 1 ? 32 * static_cast<std::size_t>(threads) : 0;
-    while (!pending.empty() && pending.size() < enough) {
-        std::vector<PendingPiece> deeper;
-        TreeWalk level(state);
-        for (const PendingPiece& p : pending) {
-            level.walk(p, p.depth + 1, &deeper);
+// The pieces a frame is split into before the threads share them.
+constexpr std::size_t SplitPieces = 512;
+
+// The frame's pieces to walk: from the root, level by level, every piece not drawn whole
+// replaced by its children that meet the view, until there are SplitPieces of them or none
+// is left to split. Heaviest first (the invariant measure's share): they light most, and the
+// lighter ones then find their pixels lit sooner.
+std::vector<PendingPiece> splitFrame(FrameState& state, const Piece& root, TreeStats& total) {
+    TreeWalk splitter(state);
+    std::vector<PendingPiece> pieces{{root, 0, -1, 0u, -1}};
+    bool split = true;
+    while (split && pieces.size() < SplitPieces) {
+        split = false;
+        std::vector<PendingPiece> next;
+        for (const PendingPiece& p : pieces) {
+            if (p.depth > 0 && splitter.drawnWhole(p)) {
+                next.push_back(p);
+            } else {
+                splitter.children(p, next);
+                split = true;
+            }
         }
-        addStats(total, level.stats);
-        pending = std::move(deeper);
+        pieces = std::move(next);
     }
-    if (pending.empty() || total.cancelled) {
-        return total;
-    }
+    splitter.flushWork();
+    addStats(total, splitter.stats);
+    std::stable_sort(
+        pieces.begin(), pieces.end(),
+        [](const PendingPiece& a, const PendingPiece& b) { return a.piece.mass > b.piece.mass; });
+    return pieces;
+}
+
+// Walks the pieces on `threads` threads, each taking the next in order.
+void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int threads,
+                TreeStats& total) {
     std::atomic<std::size_t> next{0};
     std::vector<TreeStats> parts(static_cast<std::size_t>(threads));
     auto work = [&](std::size_t part) {
         TreeWalk walk(state);
-        for (std::size_t k = next.fetch_add(1); k < pending.size() && !walk.stats.cancelled;
+        for (std::size_t k = next.fetch_add(1); k < pieces.size() && !walk.stats.cancelled;
              k = next.fetch_add(1)) {
-            walk.walk(pending[k]);
+            walk.walk(pieces[k]);
         }
         parts[part] = walk.stats;
     };
@@ -827,16 +567,61 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads) 
     for (const TreeStats& part : parts) {
         addStats(total, part);
     }
+}
+
+// The slot that colours a pixel lit for the slots in `mask`: the one of the likeliest map (its
+// share of the chaos game's choices), the lower on a tie.
+std::array<std::uint8_t, 256> colourOfSlots(const AttractorTree& tree) {
+    std::array<std::uint8_t, 256> chosen{};
+    const auto& maps = tree.maps();
+    for (unsigned mask = 1; mask < 256; ++mask) {
+        unsigned best = 8;
+        for (unsigned k = 0; k < maps.size(); ++k) {
+            if (((mask >> k) & 1u) != 0 && (best == 8 || maps[k].share > maps[best].share)) {
+                best = k;
+            }
+        }
+        chosen[mask] = static_cast<std::uint8_t>(best == 8 ? 0 : best);
+    }
+    return chosen;
+}
+
+// The frame on `threads` threads. A pixel is lit when a piece of any slot lights it, and takes
+// the colour of the likeliest slot that does: a piece is dropped only where its own slot is lit,
+// so what is drawn does not depend on the threads or their timing (until the work budget runs
+// out and the last pieces are drawn whole).
+TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, QImage& image) {
+    TreeStats total;
+    const Piece root = rootPiece(state.tree, frame);
+    if (!std::isfinite(root.x) || !std::isfinite(root.y) || !std::isfinite(frame.scale)) {
+        return total;
+    }
+    if (state.limits.piecesPerPixel > 0.0) {
+        total.viewMeasure = measureInView(state.tree, frame);
+        state.massCut =
+            total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
+    }
+    const std::vector<PendingPiece> pieces = splitFrame(state, root, total);
+    threads = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(pieces.size(), 1)));
+    walkPieces(state, pieces, threads, total);
+    if (total.cancelled) {
+        return total;
+    }
+    const std::array<std::uint8_t, 256> chosen = colourOfSlots(state.tree);
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    for (int y = 0; y < state.height; ++y) {
+        for (int x = 0; x < state.width; ++x) {
+            const unsigned litSlots = state.lit.slotsAt(x, y);
+            if (litSlots != 0) {
+                bits[y * stride + x] = state.tree.slotColor(chosen[litSlots]);
+            }
+        }
+    }
     return total;
 }
 
 } // namespace
-
-ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height) {
-    const ViewMapping view = computeViewMapping({0, 0, width, height}, bounds);
-    return {0.5 * (bounds.minX + bounds.maxX), 0.5 * (bounds.minY + bounds.maxY), view.scale, width,
-            height};
-}
 
 model::Point attractorPoint(const model::TransformationSet& given) {
     model::TransformationSet set = given;
@@ -850,24 +635,33 @@ model::Point attractorPoint(const model::TransformationSet& given) {
     return last.point;
 }
 
-QImage frameImage(const ExplorerFrame& frame, model::Color background) {
-    QImage image(std::max(frame.width, 1), std::max(frame.height, 1), QImage::Format_RGB32);
-    image.fill(surfaces::toPixel(background));
-    return image;
+bool treeDrawsFrame(const AttractorTree& tree, const ExplorerFrame& frame) {
+    if (!tree.walkable()) {
+        return false;
+    }
+    // The disc's radius in pixels; a word of k maps shrinks it at least by slowest^k.
+    const double pixels = tree.discRadius() * frame.scale;
+    if (!std::isfinite(pixels)) {
+        return false;
+    }
+    if (pixels <= 0.5 || tree.slowestStretch() <= 0.0) {
+        return true;
+    }
+    return std::log(pixels / 0.5) / -std::log(tree.slowestStretch()) <= MaxTreeDepth;
 }
 
 TreeStats drawAttractor(const AttractorTree& tree, const ExplorerFrame& frame, QImage& image,
                         const TreeLimits& limits, const std::atomic<bool>* cancel) {
-    if (!tree.bounded() || image.width() < frame.width || image.height() < frame.height ||
-        frame.width <= 0 || frame.height <= 0) {
+    if (!treeDrawsFrame(tree, frame) || image.width() < frame.width ||
+        image.height() < frame.height || frame.width <= 0 || frame.height <= 0) {
         return {};
     }
-    FrameState state(tree, frame, image, limits, cancel);
+    FrameState state(tree, frame, limits, cancel);
     const int threads =
         limits.threads > 0
             ? limits.threads
             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    return walkFrame(state, frame, threads);
+    return walkFrame(state, frame, threads, image);
 }
 
 QImage drawByChaosGame(const model::TransformationSet& given, double startX, double startY,
@@ -887,14 +681,14 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         FramePlotter(QImage& image, const ExplorerFrame& frame, const std::atomic<bool>* cancel)
             : bits_(reinterpret_cast<QRgb*>(image.bits())),
               stride_(image.bytesPerLine() / static_cast<int>(sizeof(QRgb))), frame_(frame),
-              halfW_(0.5 * frame.width), halfH_(0.5 * frame.height), cancel_(cancel) {}
+              cancel_(cancel) {}
 
         void plot(int, double x, double y, model::Color colour) {
-            const double dx = halfW_ + (x - frame_.centreX) * frame_.scale;
-            const double dy = halfH_ - (y - frame_.centreY) * frame_.scale;
-            if (dx >= 0.0 && dx < frame_.width && dy >= 0.0 && dy < frame_.height) {
-                bits_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
-                    surfaces::toPixel(colour);
+            int px = 0;
+            int py = 0;
+            if (frame_.pixelOf((x - frame_.centreX) * frame_.scale,
+                               (y - frame_.centreY) * frame_.scale, px, py)) {
+                bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = surfaces::toPixel(colour);
             }
         }
         std::int64_t nextEvent() const { return next_; }
@@ -907,137 +701,10 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         QRgb* bits_;
         std::ptrdiff_t stride_;
         const ExplorerFrame& frame_;
-        double halfW_;
-        double halfH_;
         const std::atomic<bool>* cancel_;
         std::int64_t next_ = 0;
     } plotter(image, frame, cancel);
     model::runDrawingPass(set, {startX, startY, 1, points}, plotter);
-    return image;
-}
-
-std::vector<std::array<double, 2>> startShapeOutline(StartShape shape) {
-    switch (shape) {
-    case StartShape::Triangle:
-        return {{0.0, 0.0}, {1.0, 0.0}, {0.5, 1.0}};
-    case StartShape::LetterF:
-        return {{0.15, 0.0}, {0.4, 0.0}, {0.4, 0.45}, {0.7, 0.45}, {0.7, 0.65},
-                {0.4, 0.65}, {0.4, 0.8}, {0.9, 0.8},  {0.9, 1.0},  {0.15, 1.0}};
-    case StartShape::UnitSquare:
-        break;
-    }
-    return {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
-}
-
-namespace {
-
-class CopyStep {
-  public:
-    CopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
-             QImage& image, const std::atomic<bool>* cancel)
-        : tree_(tree), steps_(n), cancel_(cancel), painter_(&image), halfW_(0.5 * frame.width),
-          halfH_(0.5 * frame.height), width_(frame.width), height_(frame.height) {
-        for (const auto& v : startShapeOutline(shape)) {
-            outline_.push_back({v[0] - tree.discX(), v[1] - tree.discY()});
-            shapeRadius_ =
-                std::max(shapeRadius_, std::hypot(outline_.back()[0], outline_.back()[1]));
-        }
-        // Every step lies in the disc that holds both the attractor and the shape: the maps
-        // take a disc about the same centre that is larger than theirs into itself too.
-        allStepsRadius_ = tree.bounded() ? std::max(shapeRadius_, tree.discRadius())
-                                         : std::numeric_limits<double>::infinity();
-        painter_.setPen(Qt::NoPen);
-        pixels_ = reinterpret_cast<QRgb*>(image.bits());
-        stride_ = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
-    }
-
-    void run(const ExplorerFrame& frame) {
-        const Piece root = rootPiece(tree_, frame);
-        if (std::isfinite(root.x) && std::isfinite(root.y)) {
-            visit(root, 0, 0);
-        }
-    }
-
-  private:
-    void plotPixel(const Piece& p, QRgb colour) {
-        const double dx = halfW_ + p.x;
-        const double dy = halfH_ - p.y;
-        if (dx >= 0.0 && dx < width_ && dy >= 0.0 && dy < height_) {
-            pixels_[static_cast<std::ptrdiff_t>(dy) * stride_ + static_cast<std::ptrdiff_t>(dx)] =
-                colour;
-        }
-    }
-
-    void visit(const Piece& p, int depth, int first) {
-        if ((++nodes_ & 0xFFF) == 0 && cancel_ != nullptr &&
-            cancel_->load(std::memory_order_relaxed)) {
-            stopped_ = true;
-        }
-        if (stopped_) {
-            return;
-        }
-        const double stretch = largestStretch(p.m00, p.m01, p.m10, p.m11);
-        const QRgb colour =
-            depth == 0 ? tree_.backgroundPixel() ^ 0x00FFFFFFu : tree_.pieceColor(first, 0);
-        if (depth == steps_) {
-            const double r = stretch * shapeRadius_;
-            if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
-                return;
-            }
-            if (r < 0.5) {
-                plotPixel(p, colour);
-                return;
-            }
-            QPolygonF polygon;
-            for (const auto& v : outline_) {
-                polygon << QPointF(halfW_ + p.x + p.m00 * v[0] + p.m01 * v[1],
-                                   halfH_ - (p.y + p.m10 * v[0] + p.m11 * v[1]));
-            }
-            painter_.setBrush(QColor::fromRgb(colour));
-            painter_.drawPolygon(polygon);
-            return;
-        }
-        const double r = stretch * allStepsRadius_;
-        if (meetView(p, r, halfW_, halfH_) == Meeting::Outside) {
-            return;
-        }
-        if (r < 0.5) {
-            plotPixel(p, colour);
-            return;
-        }
-        const auto& maps = tree_.maps();
-        for (std::size_t i = 0; i < maps.size(); ++i) {
-            visit(childPiece(p, maps[i]), depth + 1, depth == 0 ? static_cast<int>(i) : first);
-        }
-    }
-
-    const AttractorTree& tree_;
-    int steps_;
-    const std::atomic<bool>* cancel_;
-    QPainter painter_;
-    double halfW_;
-    double halfH_;
-    int width_;
-    int height_;
-    std::vector<std::array<double, 2>> outline_;
-    double shapeRadius_ = 0.0;
-    double allStepsRadius_ = 0.0;
-    QRgb* pixels_ = nullptr;
-    std::ptrdiff_t stride_ = 0;
-    std::int64_t nodes_ = 0;
-    bool stopped_ = false;
-};
-
-} // namespace
-
-QImage drawCopyStep(const AttractorTree& tree, StartShape shape, int n, const ExplorerFrame& frame,
-                    const std::atomic<bool>* cancel) {
-    QImage image(std::max(frame.width, 1), std::max(frame.height, 1), QImage::Format_RGB32);
-    image.fill(tree.backgroundPixel());
-    if (!tree.maps().empty() && frame.width > 0 && frame.height > 0) {
-        CopyStep step(tree, shape, std::max(n, 0), frame, image, cancel);
-        step.run(frame);
-    }
     return image;
 }
 

@@ -11,18 +11,33 @@ ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, do
     return frame;
 }
 
-QImage drawExplorerView(const AttractorTree& tree, const model::TransformationSet& set,
-                        double startX, double startY, const ExplorerContent& content,
-                        const ExplorerFrame& frame, const std::atomic<bool>* cancel,
-                        int chaosPoints) {
+ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& content,
+                              const ExplorerFrame& frame) {
     if (content.step) {
-        return drawCopyStep(tree, content.shape, *content.step, frame, cancel);
+        return ExplorerMethod::CopyMachine;
     }
-    if (!tree.bounded()) {
-        return drawByChaosGame(set, startX, startY, chaosPoints, frame, cancel);
+    if (treeDrawsFrame(tree, frame)) {
+        return ExplorerMethod::Tree;
     }
-    QImage image = frameImage(frame, set.backgroundColor);
-    drawAttractor(tree, frame, image, {}, cancel);
+    return tree.bounded() ? ExplorerMethod::ChaosGameSlowMaps
+                          : ExplorerMethod::ChaosGameNotShrinking;
+}
+
+QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel) {
+    const AttractorTree& tree = *request.tree;
+    const ExplorerFrame& frame = request.frame;
+    switch (explorerMethod(tree, request.content, frame)) {
+    case ExplorerMethod::CopyMachine:
+        return drawCopyStep(tree, request.content.shape, *request.content.step, frame, cancel);
+    case ExplorerMethod::ChaosGameNotShrinking:
+    case ExplorerMethod::ChaosGameSlowMaps:
+        return drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,
+                               frame, cancel);
+    case ExplorerMethod::Tree:
+        break;
+    }
+    QImage image = frameImage(frame, request.set->backgroundColor);
+    drawAttractor(tree, frame, image, request.limits, cancel);
     return image;
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace tamrek::picture {
@@ -27,12 +28,29 @@ inline constexpr int ExplorerFullPoints = 20000000;
 ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
                           double centreX, double centreY);
 
+// How a frame of the content is drawn: the copy machine's step, the attractor from its tree, or
+// the chaos game for a set with a map that does not shrink, or one that shrinks too slowly for
+// the tree at the frame (treeDrawsFrame).
+enum class ExplorerMethod { CopyMachine, Tree, ChaosGameNotShrinking, ChaosGameSlowMaps };
+ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& content,
+                              const ExplorerFrame& frame);
+
+// All that a frame of the explorer depends on, held by value (the set and its tree shared,
+// never changed), so that a worker thread draws it while the window goes on.
+struct ExplorerRequest {
+    std::shared_ptr<const model::TransformationSet> set; // its selection table built
+    std::shared_ptr<const AttractorTree> tree;           // of the set
+    double startX = 0.0;                                 // the run's start point
+    double startY = 0.0;
+    ExplorerContent content;
+    ExplorerFrame frame;
+    int chaosPoints = ExplorerFullPoints; // for a set the tree does not draw
+    TreeLimits limits;
+};
+
 // The frame's picture of the content, as the explorer window shows it: the copy machine's
-// step, the attractor from its tree, or the chaos game's `chaosPoints` points from the start
-// point for a set without one. `tree` is of `set`, its selection table built.
-QImage drawExplorerView(const AttractorTree& tree, const model::TransformationSet& set,
-                        double startX, double startY, const ExplorerContent& content,
-                        const ExplorerFrame& frame, const std::atomic<bool>* cancel = nullptr,
-                        int chaosPoints = ExplorerFullPoints);
+// step, the attractor from its tree, or the chaos game's points from the start point for a set
+// the tree does not draw (explorerMethod).
+QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tamrek::picture

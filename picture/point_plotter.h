@@ -59,8 +59,8 @@ class PlotTarget {
 
   protected:
     // The point's device values, before truncation: the world value mapped, plus 0.5.
-    double deviceX(double x) const { return (x * scale_ + offsetX_) + 0.5; }
-    double deviceY(double y) const { return (offsetY_ - y * scale_) + 0.5; }
+    double deviceX(double x) const { return truncatedValue(x * scale_ + offsetX_); }
+    double deviceY(double y) const { return truncatedValue(offsetY_ - y * scale_); }
 
     // The clip widened by `grow` on the left and top and by `growEnd` on the right and bottom
     // (negative: narrowed).

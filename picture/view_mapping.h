@@ -3,6 +3,8 @@
 #include "model/chaos_game.h"
 #include "surfaces/rect.h"
 
+#include <limits>
+
 namespace tamrek::picture {
 
 // World coordinates (y upward) to canvas pixels (y downward).
@@ -31,10 +33,45 @@ inline bool truncateToPixel(double value, int& pixel) {
     return true;
 }
 
+// The canvas's pixel rule, which every picture of a run follows (the canvas, tamrek-render, the
+// explorer and its copy machine): a device value v (a world point mapped, x right, y down) lies
+// in pixel trunc(v + 0.5), so pixel i holds the values about i. This is the value truncated.
+inline double truncatedValue(double device) {
+    return device + 0.5;
+}
+
+// The pixel of device point (x, y); false when it has none.
+inline bool devicePixel(double x, double y, int& X, int& Y) {
+    return truncateToPixel(truncatedValue(x), X) && truncateToPixel(truncatedValue(y), Y);
+}
+
+// The picture the canvas shows, copies and saves (its drawing block) is the drawing rectangle's
+// pixels one to the right and one down, as the written program copies them.
+inline constexpr int DrawingBlockShift = 1;
+
+// For a device point measured from the drawing rectangle's top left, the value whose floor is
+// its pixel in the picture, wherever that lies in the picture: pixel i holds [i + 0.5, i + 1.5).
+inline double blockValue(double device) {
+    return truncatedValue(device) - DrawingBlockShift;
+}
+
+// The picture's pixel of a device point measured from the drawing rectangle's top left; false
+// when it has none.
+inline bool blockPixel(double x, double y, int& X, int& Y) {
+    int bx = 0;
+    int by = 0;
+    if (!devicePixel(x, y, bx, by) || bx == std::numeric_limits<int>::min() ||
+        by == std::numeric_limits<int>::min()) {
+        return false;
+    }
+    X = bx - DrawingBlockShift;
+    Y = by - DrawingBlockShift;
+    return true;
+}
+
 // The pixel of world point (x, y); false when it has none (the point is then not plotted).
 inline bool toScreen(const ViewMapping& view, double x, double y, int& X, int& Y) {
-    return truncateToPixel((x * view.scale + view.offsetX) + 0.5, X) &&
-           truncateToPixel((view.offsetY - y * view.scale) + 0.5, Y);
+    return devicePixel(x * view.scale + view.offsetX, view.offsetY - y * view.scale, X, Y);
 }
 
 } // namespace tamrek::picture

@@ -246,8 +246,14 @@ int drawExplorerPicture(const RenderOptions& o, const model::TransformationSet& 
         o.center.value_or(std::array{fitted.centreX, fitted.centreY});
     const picture::ExplorerFrame frame =
         picture::zoomedFrame(bounds, o.width, o.height, o.zoom.value_or(1.0), centre[0], centre[1]);
-    const picture::AttractorTree tree(set);
-    image = picture::drawExplorerView(tree, set, o.startX, o.startY, {o.steps, o.shape}, frame);
+    picture::ExplorerRequest request;
+    request.set = std::make_shared<const model::TransformationSet>(set);
+    request.tree = std::make_shared<const picture::AttractorTree>(set);
+    request.startX = o.startX;
+    request.startY = o.startY;
+    request.content = {o.steps, o.shape};
+    request.frame = frame;
+    image = picture::drawExplorerView(request);
     if (image.isNull()) {
         return noMemory(o, err);
     }

@@ -193,6 +193,8 @@ inline constexpr const char* ExplorerStageNote =
     QT_TRANSLATE_NOOP("messages", "段階ごとの色分けは使えないため、変換式ごとの色で描いています。");
 inline constexpr const char* ExplorerChaosGameNote =
     QT_TRANSLATE_NOOP("messages", "縮小しない変換式があるため、点の描画で表示しています。");
+inline constexpr const char* ExplorerSlowMapsNote =
+    QT_TRANSLATE_NOOP("messages", "縮小の遅い変換式があるため、点の描画で表示しています。");
 inline constexpr const char* ExplorerStripMenuText =
     QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
 inline constexpr const char* ExplorerSaveSizeTitle =

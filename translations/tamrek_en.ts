@@ -933,5 +933,9 @@ To draw pictures without a window: tamrek-render --help
 Load them?
 (If you choose No, they are deleted.)</translation>
     </message>
+    <message>
+        <source>縮小の遅い変換式があるため、点の描画で表示しています。</source>
+        <translation>A map contracts too slowly for the exact drawing, so the picture is drawn point by point.</translation>
+    </message>
 </context>
 </TS>

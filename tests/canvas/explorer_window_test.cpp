@@ -363,5 +363,32 @@ TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
         << "the window stays at its step";
 }
 
+// A set whose maps shrink too slowly for the tree (a rotation by 60 degrees written with six
+// decimals shrinks by 1 - 3.5e-7) or not at all is drawn by the chaos game, and the status line
+// says why; the window draws its frames and lives on.
+TEST(ExplorerWindowSlowMaps, AreDrawnByTheChaosGameAndNamed) {
+    const struct {
+        double a, b, c, d;
+        const char* note;
+    } cases[] = {
+        {0.5, -0.866025, 0.866025, 0.5, "縮小の遅い変換式があるため、点の描画で表示しています。"},
+        {0.9999, 0, 0, 0.9999, "縮小の遅い変換式があるため、点の描画で表示しています。"},
+        {1.2, 0, 0, 0.5, "縮小しない変換式があるため、点の描画で表示しています。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        model::TransformationSet set;
+        model::enableTransformation(set.transformations[0], {c.a, c.b, c.c, c.d, 0, 0}, 0xFF0000);
+        model::enableTransformation(set.transformations[1], {0.5, 0, 0, 0.5, 0.5, 0}, 0x00FF00);
+        canvas::ExplorerWindow window(test::makeRunParameters(set, {}));
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > 0, 10000);
+        EXPECT_TRUE(window.statusText().endsWith(QString::fromUtf8(c.note)))
+            << window.statusText().toStdString();
+        const int before = window.finishedFrames();
+        window.setView(window.centreX(), window.centreY(), 1e6);
+        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > before, 10000);
+    }
+}
+
 } // namespace
 } // namespace tamrek

@@ -1,13 +1,20 @@
 #include "model/chaos_game.h"
 #include "model/coloring.h"
 #include "model/random_source.h"
+#include "model/transformation_file.h"
 #include "picture/explorer_render.h"
+#include "picture/explorer_view.h"
 #include "surfaces/pixel_color.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tamrek::picture {
@@ -84,6 +91,19 @@ TEST(ExplorerRender, IsExactlySelfSimilarDownTo2To40) {
     }
 }
 
+// Whether the pixel and its lit neighbours have one colour.
+bool oneColourAround(const QImage& image, int x, int y, QRgb background) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.valid(x + dx, y + dy) && lit(image, x + dx, y + dy, background) &&
+                image.pixel(x + dx, y + dy) != image.pixel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A long chaos-game run at zoom 1: every pixel it lights is lit within one pixel, and few others.
 TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
     TransformationSet set = sierpinski();
@@ -103,8 +123,8 @@ TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
             treeLit += t;
             treeMissed += g && !litNear(tree, x, y, background);
             treeOnly += t && !litNear(game, x, y, background);
-            // Where both light it, both colour it by the same map.
-            if (g && t && x % 7 == 0) {
+            // Where both light it and only one map's pieces meet it, both colour it by that map.
+            if (g && t && oneColourAround(game, x, y, background)) {
                 EXPECT_EQ(tree.pixel(x, y), game.pixel(x, y)) << x << "," << y;
             }
         }
@@ -167,12 +187,11 @@ QImage chaosGameInView(const TransformationSet& set, const ExplorerFrame& frame)
             continue;
         }
         const Word& w = words[static_cast<std::size_t>(i) % words.size()];
-        const double dx =
-            0.5 * frame.width + (w.a * p.x + w.b * p.y + w.e - frame.centreX) * frame.scale;
-        const double dy =
-            0.5 * frame.height - (w.c * p.x + w.d * p.y + w.f - frame.centreY) * frame.scale;
-        if (dx >= 0.0 && dx < frame.width && dy >= 0.0 && dy < frame.height) {
-            image.setPixel(static_cast<int>(dx), static_cast<int>(dy), 0xFFFFFFFFu);
+        int px = 0;
+        int py = 0;
+        if (frame.pixelOf((w.a * p.x + w.b * p.y + w.e - frame.centreX) * frame.scale,
+                          (w.c * p.x + w.d * p.y + w.f - frame.centreY) * frame.scale, px, py)) {
+            image.setPixel(px, py, 0xFFFFFFFFu);
         }
     }
     return image;
@@ -227,6 +246,188 @@ TEST(ExplorerRender, DeepViewsKeepEveryPixelTheAttractorMeets) {
         EXPECT_EQ(treeMissed, 0) << c.name << " at " << c.zoom;
         if (&c.set == &overlap) {
             EXPECT_EQ(treeLit, frame.width * frame.height) << "the square, filled, at " << c.zoom;
+        }
+    }
+}
+
+// A coefficient as a .tmk file keeps it: six decimals.
+double sixDecimals(double v) {
+    return std::round(v * 1e6) / 1e6;
+}
+
+// A rotation by `degrees` scaled by `ratio`, about the point that e, f make its fixed point.
+model::Coefficients rotation(double degrees, double ratio, double e, double f) {
+    const double t = degrees * std::acos(-1.0) / 180.0;
+    const double c = sixDecimals(ratio * std::cos(t));
+    const double s = sixDecimals(ratio * std::sin(t));
+    return {c, -s, s, c, e, f};
+}
+
+struct HardSet {
+    std::string name;
+    TransformationSet set;
+    model::Bounds bounds; // of the run, roughly: the view at zoom 1
+};
+
+// Sets that push the explorer where its examples never go.
+std::vector<HardSet> hardSets() {
+    const model::Coefficients half{0.5, 0, 0, 0.5, 0.5, 0};
+    const model::Bounds around{-1.5, -1.5, 1.5, 1.5};
+    std::vector<HardSet> sets;
+    // Rotations written with six decimals: largest singular values 1 - 3.5e-7 and the like.
+    for (const double degrees : {30.0, 36.0, 60.0, 120.0, 150.0}) {
+        sets.push_back({"rotation by " + std::to_string(degrees),
+                        fromMaps({rotation(degrees, 1.0, 0, 0), half}), around});
+    }
+    sets.push_back({"ratio 0.9999", fromMaps({{0.9999, 0, 0, 0.9999, 0, 0}, half}), around});
+    sets.push_back({"ratio 0.99", fromMaps({{0.99, 0, 0, 0.99, 0, 0}, half}), UnitBox});
+    sets.push_back({"ratio 0.98, rotated", fromMaps({rotation(10, 0.98, 0, 0), half}), around});
+    // Heavy overlap: seven maps of ratio 0.6 to 0.75, eight of 0.75.
+    std::vector<model::Coefficients> seven;
+    for (int k = 0; k < 7; ++k) {
+        const double r = 0.6 + 0.025 * k;
+        seven.push_back(
+            {r, 0, 0, r, (1 - r) * 0.5 * (1 + std::cos(k)), (1 - r) * 0.5 * (1 + std::sin(k))});
+    }
+    TransformationSet sevenSet;
+    for (std::size_t k = 0; k < seven.size(); ++k) {
+        model::enableTransformation(sevenSet.transformations[k], seven[k],
+                                    static_cast<model::Color>(0x203040 * (k + 1)));
+    }
+    model::buildSelectionTable(sevenSet);
+    sets.push_back({"seven overlapping", sevenSet, UnitBox});
+    TransformationSet eight;
+    int k = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) {
+                continue;
+            }
+            model::enableTransformation(eight.transformations[static_cast<std::size_t>(k)],
+                                        {0.75, 0, 0, 0.75, 0.125 * i, 0.125 * j},
+                                        static_cast<model::Color>(0x102030 * (k + 1)));
+            ++k;
+        }
+    }
+    model::buildSelectionTable(eight);
+    sets.push_back({"eight of 0.75", eight, UnitBox});
+    sets.push_back({"shared fixed point",
+                    fromMaps({{0.5, 0, 0, 0.5, 0, 0}, rotation(40, 0.5, 0, 0), half}), UnitBox});
+    // The Sierpinski triangle's maps and one more.
+    auto triangleAnd = [&](const model::Coefficients& extra) {
+        return fromMaps({{0.5, 0, 0, 0.5, 0, 0}, half, {0.5, 0, 0, 0.5, 0.25, 0.5}, extra});
+    };
+    sets.push_back({"tiny map", triangleAnd({0.001, 0, 0, 0.001, 0.9, 0.9}), UnitBox});
+    sets.push_back({"thin map", triangleAnd({0.72, 0, 0, 0.000001, 0, 0.7}), UnitBox});
+    sets.push_back(
+        {"reflections",
+         fromMaps({{-0.5, 0, 0, 0.5, 0.5, 0}, {0.5, 0, 0, -0.5, 0.5, 0.5}, {0, 0.5, 0.5, 0, 0, 0}}),
+         UnitBox});
+    sets.push_back({"far from the origin",
+                    fromMaps({{0.5, 0, 0, 0.5, 5e5, 5e5},
+                              {0.5, 0, 0, 0.5, 5e5 + 0.5, 5e5},
+                              {0.5, 0, 0, 0.5, 5e5 + 0.25, 5e5 + 0.5}}),
+                    {1e6, 1e6, 1e6 + 1, 1e6 + 1}});
+    // Three maps of 67 table entries each fill the 201 the random numbers reach; the fourth map
+    // is never picked.
+    sets.push_back({"never picked", triangleAnd({0.01, 0, 0, 0.01, 0.9, 0.9}), UnitBox});
+    return sets;
+}
+
+// No hard set crashes or runs without end, at any zoom or step: each frame is drawn, a bounded
+// set's is not empty at zoom 1, and a set whose maps shrink too slowly for the tree (or not at
+// all) is drawn by the chaos game.
+TEST(ExplorerRender, HardSetsAreDrawnAtEveryZoomAndStep) {
+    for (const HardSet& hard : hardSets()) {
+        SCOPED_TRACE(hard.name);
+        ExplorerRequest request;
+        request.set = std::make_shared<const TransformationSet>(hard.set);
+        request.tree = std::make_shared<const AttractorTree>(hard.set);
+        request.chaosPoints = 200000;
+        const AttractorTree* tree = request.tree.get();
+        const bool slow = tree->slowestStretch() > MaxTreeStretch;
+        const model::Point centre = attractorPoint(hard.set);
+        for (const double zoom : {1.0, 1e3, 1e6, 1e12}) {
+            SCOPED_TRACE(zoom);
+            const ExplorerFrame frame =
+                zoom == 1.0 ? fittedFrame(hard.bounds, 160, 120)
+                            : zoomedFrame(hard.bounds, 160, 120, zoom, centre.x, centre.y);
+            const ExplorerMethod method = explorerMethod(*tree, {}, frame);
+            if (slow) {
+                EXPECT_NE(method, ExplorerMethod::Tree);
+            }
+            request.frame = frame;
+            request.content = {};
+            const QImage image = drawExplorerView(request);
+            ASSERT_EQ(image.size(), QSize(160, 120));
+            if (zoom == 1.0) {
+                const QRgb background = surfaces::toPixel(hard.set.backgroundColor);
+                int lit = 0;
+                for (int y = 0; y < 120; ++y) {
+                    for (int x = 0; x < 160; ++x) {
+                        lit += image.pixel(x, y) != background;
+                    }
+                }
+                EXPECT_GT(lit, 0);
+            }
+            for (const int step : {1, 6, 12}) {
+                request.content = {step, StartShape::Triangle};
+                const QImage steps = drawExplorerView(request);
+                EXPECT_EQ(steps.size(), QSize(160, 120)) << "step " << step;
+            }
+        }
+    }
+}
+
+// The example sets, by file name.
+std::vector<std::pair<QString, TransformationSet>> exampleSets() {
+    std::vector<std::pair<QString, TransformationSet>> sets;
+    const QDir folder(QStringLiteral(TAMREK_SOURCE_DIR "/examples"));
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.tmk")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        TransformationSet set;
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_GT(model::readTransformationFile(set, file.readAll().toStdString()), 0);
+        model::buildSelectionTable(set);
+        sets.emplace_back(name, set);
+    }
+    EXPECT_GE(sets.size(), 10u);
+    return sets;
+}
+
+// A frame depends only on the set, the view and the size: the same pixels for 1, 2 and 8
+// threads, for every example and the four overlapping maps, at zooms 1 to 1e6.
+TEST(ExplorerRender, IsTheSameForAnyNumberOfThreads) {
+    std::vector<std::pair<QString, TransformationSet>> sets = exampleSets();
+    sets.emplace_back(QStringLiteral("overlap"), fromMaps({{0.6, 0, 0, 0.6, 0, 0},
+                                                           {0.6, 0, 0, 0.6, 0.4, 0},
+                                                           {0.6, 0, 0, 0.6, 0, 0.4},
+                                                           {0.6, 0, 0, 0.6, 0.4, 0.4}}));
+    for (const auto& [name, set] : sets) {
+        SCOPED_TRACE(name.toStdString());
+        const AttractorTree tree(set);
+        const model::Bounds bounds = model::computeBounds(set, 1, 50000, 0, 0.0, 0.0);
+        const model::Point centre = attractorPoint(set);
+        for (const double zoom : {1.0, 1e3, 1e6}) {
+            SCOPED_TRACE(zoom);
+            const ExplorerFrame frame =
+                zoom == 1.0 ? fittedFrame(bounds, 400, 300)
+                            : zoomedFrame(bounds, 400, 300, zoom, centre.x, centre.y);
+            QImage first;
+            for (const int threads : {1, 2, 8}) {
+                QImage image = frameImage(frame, set.backgroundColor);
+                TreeLimits limits;
+                limits.threads = threads;
+                const TreeStats stats = drawAttractor(tree, frame, image, limits);
+                EXPECT_FALSE(stats.coarse);
+                if (first.isNull()) {
+                    first = image;
+                    EXPECT_NE(first, frameImage(frame, set.backgroundColor)) << "not empty";
+                } else {
+                    EXPECT_EQ(image, first) << threads << " threads";
+                }
+            }
         }
     }
 }

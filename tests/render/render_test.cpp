@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <chrono>
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -1268,6 +1270,60 @@ TEST_F(RenderFiles, ZoomOneIsTheCanvasView) {
     }
 }
 
+// The lit rows and columns that show where a picture lies: its first and last lit row and
+// column, and the lit columns of its first and last lit row.
+struct PictureEdges {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    std::vector<int> topColumns, bottomColumns;
+    bool operator==(const PictureEdges&) const = default;
+};
+
+PictureEdges edgesOf(const QImage& image) {
+    PictureEdges e;
+    const auto lit = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != 0; };
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (lit(x, y)) {
+                e.top = e.top < 0 ? y : e.top;
+                e.bottom = y;
+                e.left = e.left < 0 ? x : std::min(e.left, x);
+                e.right = std::max(e.right, x);
+            }
+        }
+    }
+    for (int x = 0; x < image.width() && e.top >= 0; ++x) {
+        if (lit(x, e.top)) {
+            e.topColumns.push_back(x);
+        }
+        if (lit(x, e.bottom)) {
+            e.bottomColumns.push_back(x);
+        }
+    }
+    return e;
+}
+
+// Zoom 1 is the canvas's picture pixel for pixel: the triangle's base and top lie on the rows
+// and columns the canvas lights with a million points, exactly.
+TEST_F(RenderFiles, ZoomOneLightsTheCanvassRowsAndColumns) {
+    const QString triangle = Examples + "/sierpinski_triangle.tmk";
+    const PictureEdges canvas = edgesOf(renderPng({triangle, "--last", "1000000"}));
+    const PictureEdges explorer =
+        edgesOf(renderPng({triangle, "--last", "1000000", "--zoom", "1"}));
+    EXPECT_EQ(canvas.top, 14);
+    EXPECT_EQ(canvas.bottom, 439);
+    EXPECT_EQ(explorer.top, canvas.top);
+    EXPECT_EQ(explorer.bottom, canvas.bottom);
+    EXPECT_EQ(explorer.left, canvas.left);
+    EXPECT_EQ(explorer.right, canvas.right);
+    EXPECT_EQ(explorer.bottomColumns, canvas.bottomColumns);
+    // The top, (0.5, 1), lies on the edge between two columns: the canvas's points fall on
+    // both sides of it; the explorer lights them or one of them.
+    EXPECT_EQ(canvas.topColumns, (std::vector{271, 272}));
+    EXPECT_FALSE(explorer.topColumns.empty());
+    EXPECT_TRUE(std::includes(canvas.topColumns.begin(), canvas.topColumns.end(),
+                              explorer.topColumns.begin(), explorer.topColumns.end()));
+}
+
 TEST_F(RenderFiles, ZoomEightIsZoomOneMagnifiedAboutTheCentre) {
     const QImage zoom1 = renderPng({Fern, "--size", "400x300", "--zoom", "1"});
     const picture::ExplorerFrame fitted = picture::fittedFrame(
@@ -1286,12 +1342,15 @@ TEST_F(RenderFiles, ZoomEightIsZoomOneMagnifiedAboutTheCentre) {
             arguments << "--center" << centreArgument;
         }
         const QImage zoom8 = renderPng(arguments);
-        // Pixel (x, y) of zoom 8 is world (cx, cy) + (x + 0.5 - 200, 150 - y - 0.5) / 8s.
+        // Pixel (x, y) of zoom 8 is about world (cx, cy) + (x + 1 - 200, 150 - y - 1) / 8s: a
+        // pixel holds the device values from half a pixel past it (blockValue).
         const auto toZoom1 = [&](int x, int y) {
-            const double wx = cx + (x + 0.5 - 200) / (8 * fitted.scale);
-            const double wy = cy - (y + 0.5 - 150) / (8 * fitted.scale);
-            return QPoint(static_cast<int>(std::floor(200 + (wx - fitted.centreX) * fitted.scale)),
-                          static_cast<int>(std::floor(150 - (wy - fitted.centreY) * fitted.scale)));
+            const double wx = cx + (x + 1 - 200) / (8 * fitted.scale);
+            const double wy = cy - (y + 1 - 150) / (8 * fitted.scale);
+            return QPoint(static_cast<int>(std::floor(picture::blockValue(
+                              fitted.deviceX((wx - fitted.centreX) * fitted.scale)))),
+                          static_cast<int>(std::floor(picture::blockValue(
+                              fitted.deviceY((wy - fitted.centreY) * fitted.scale)))));
         };
         EXPECT_GE(litShareNear(zoom8, zoom1, toZoom1), 0.99);
     }
@@ -1302,7 +1361,10 @@ TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
     tamrek::model::buildSelectionTable(set);
     const picture::ExplorerFrame frame =
         picture::fittedFrame(tamrek::model::computeBounds(set, 1, 50000, 0, 0, 0), 400, 300);
-    const picture::AttractorTree tree(set);
+    picture::ExplorerRequest request;
+    request.set = std::make_shared<const TransformationSet>(set);
+    request.tree = std::make_shared<const picture::AttractorTree>(set);
+    request.frame = frame;
     for (const auto& [name, shape] : {std::pair{"square", picture::StartShape::UnitSquare},
                                       std::pair{"triangle", picture::StartShape::Triangle},
                                       std::pair{"f", picture::StartShape::LetterF}}) {
@@ -1313,8 +1375,8 @@ TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
                 arguments << "--shape" << name;
             }
             const QImage got = renderPng(arguments);
-            EXPECT_EQ(got, picture::drawExplorerView(tree, set, 0, 0, {step, shape}, frame)
-                               .convertToFormat(QImage::Format_RGB32))
+            request.content = {step, shape};
+            EXPECT_EQ(got, picture::drawExplorerView(request).convertToFormat(QImage::Format_RGB32))
                 << step;
         }
     }

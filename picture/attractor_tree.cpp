@@ -1,0 +1,255 @@
+#include "picture/attractor_tree.h"
+
+#include "model/chaos_game.h"
+#include "model/coloring.h"
+#include "picture/explorer_pieces.h"
+#include "surfaces/pixel_color.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tamrek::picture {
+
+namespace {
+
+using model::ColoringMethod;
+using pieces::largestStretch;
+
+// How often the chaos game picks each map: the share of the 32768 random numbers whose
+// table entry names it.
+std::vector<double> selectionShares(const model::TransformationSet& given) {
+    model::TransformationSet set = given;
+    if (set.tableCount <= 0) {
+        model::buildSelectionTable(set);
+    }
+    std::vector<double> shares(static_cast<std::size_t>(set.count), 0.0);
+    if (set.tableCount <= 0) {
+        return shares;
+    }
+    for (int r = 0; r <= 32767; ++r) {
+        const int k = model::selectionIndex(r, set.tableScale, set.tableCount);
+        shares[static_cast<std::size_t>(set.tableEntries[static_cast<std::size_t>(k)])] +=
+            1.0 / 32768.0;
+    }
+    return shares;
+}
+
+bool isFinite(const model::Transformation& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.e) && std::isfinite(t.f);
+}
+
+// The most the functional v takes over the attractor less the disc's centre, from above:
+// pieces refined by their bound (the value at a piece's centre is attained, the disc adds at
+// most |M^T v| R) until the bound is within a 1e-12 of the range of what is attained.
+double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& maps,
+                   double radius) {
+    struct Node {
+        double m00, m01, m10, m11, x, y, bound;
+        bool operator<(const Node& o) const { return bound < o.bound; }
+    };
+    auto node = [&](double m00, double m01, double m10, double m11, double x, double y) {
+        const double tx = m00 * vx + m10 * vy;
+        const double ty = m01 * vx + m11 * vy;
+        return Node{m00, m01, m10, m11, x, y, x * vx + y * vy + std::hypot(tx, ty) * radius};
+    };
+    std::vector<Node> heap{node(1, 0, 0, 1, 0, 0)};
+    double attained = 0.0;
+    const double tolerance = 1e-12 * std::hypot(vx, vy) * radius;
+    for (int budget = 20000; budget > 0 && !heap.empty(); --budget) {
+        std::pop_heap(heap.begin(), heap.end());
+        const Node n = heap.back();
+        heap.pop_back();
+        if (n.bound - attained <= tolerance) {
+            return n.bound;
+        }
+        for (const AttractorTree::Map& m : maps) {
+            const Node c =
+                node(n.m00 * m.a + n.m01 * m.c, n.m00 * m.b + n.m01 * m.d,
+                     n.m10 * m.a + n.m11 * m.c, n.m10 * m.b + n.m11 * m.d,
+                     n.x + n.m00 * m.dx + n.m01 * m.dy, n.y + n.m10 * m.dx + n.m11 * m.dy);
+            attained = std::max(attained, c.x * vx + c.y * vy);
+            heap.push_back(c);
+            std::push_heap(heap.begin(), heap.end());
+        }
+    }
+    return heap.empty() ? attained : std::max(attained, heap.front().bound);
+}
+
+// For a map of rank 1: the functional its image depends on, the range of that functional over
+// the attractor and the widest gap that 3 x 2^17 points of the chaos game (from the disc's
+// centre, a point of the attractor) leave in it, ends included.
+void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::Map>& maps,
+                     double radius) {
+    const double row0 = flat.a * flat.a + flat.b * flat.b;
+    const double row1 = flat.c * flat.c + flat.d * flat.d;
+    if (flat.a * flat.d - flat.b * flat.c != 0.0 || !(row0 + row1 > 0.0)) {
+        return;
+    }
+    flat.fx = row0 >= row1 ? flat.a : flat.c;
+    flat.fy = row0 >= row1 ? flat.b : flat.d;
+    flat.high = supportFrom(flat.fx, flat.fy, maps, radius);
+    flat.low = -supportFrom(-flat.fx, -flat.fy, maps, radius);
+    const double range = flat.high - flat.low;
+    if (!(range > 0.0) || !std::isfinite(range)) {
+        flat.flat = std::isfinite(range) && range >= 0.0;
+        return;
+    }
+    constexpr int Buckets = 1 << 16;
+    std::vector<double> least(Buckets, std::numeric_limits<double>::infinity());
+    std::vector<double> most(Buckets, -std::numeric_limits<double>::infinity());
+    // Runs that favour the likely maps less and less, so that the parts of the attractor the
+    // run's own shares seldom reach have points too.
+    for (const double power : {1.0, 0.5, 0.0}) {
+        std::vector<double> cumulative;
+        double total = 0.0;
+        for (const AttractorTree::Map& m : maps) {
+            total += std::pow(m.share, power);
+            cumulative.push_back(total);
+        }
+        std::uint32_t state = 1;
+        double x = 0.0;
+        double y = 0.0;
+        for (int i = 0; i < (1 << 17); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double r = (state >> 8) * (total / 16777216.0);
+            std::size_t k = 0;
+            while (k + 1 < maps.size() && r >= cumulative[k]) {
+                ++k;
+            }
+            const AttractorTree::Map& m = maps[k];
+            const double nx = m.a * x + m.b * y + m.dx;
+            y = m.c * x + m.d * y + m.dy;
+            x = nx;
+            const double v = flat.fx * x + flat.fy * y;
+            const double at = std::clamp((v - flat.low) / range * Buckets, 0.0, Buckets - 1.0);
+            const auto b = static_cast<std::size_t>(at);
+            least[b] = std::min(least[b], v);
+            most[b] = std::max(most[b], v);
+        }
+    }
+    double previous = flat.low;
+    double gap = 0.0;
+    for (std::size_t b = 0; b < least.size(); ++b) {
+        if (most[b] >= least[b]) {
+            gap = std::max(gap, least[b] - previous);
+            previous = most[b];
+        }
+    }
+    flat.gap = std::max(gap, flat.high - previous);
+    flat.flat = true;
+}
+
+} // namespace
+
+AttractorTree::AttractorTree(const model::TransformationSet& set)
+    : background_(surfaces::toPixel(set.backgroundColor)) {
+    const std::vector<double> shares = selectionShares(set);
+    std::vector<const model::Transformation*> enabled;
+    std::vector<double> stretch;
+    bool shrinking = true;
+    for (int i = 0; i < set.count; ++i) {
+        const model::Transformation& t = set.transformations[static_cast<std::size_t>(i)];
+        if (t.enabled == 0 || shares[static_cast<std::size_t>(i)] <= 0.0) {
+            continue;
+        }
+        const double s = largestStretch(t.a, t.b, t.c, t.d);
+        shrinking = shrinking && isFinite(t) && s < 1.0;
+        slowest_ = std::max(slowest_, s);
+        enabled.push_back(&t);
+        stretch.push_back(s);
+        maps_.push_back({t.a, t.b, t.c, t.d, 0.0, 0.0, shares[static_cast<std::size_t>(i)], i});
+    }
+    bounded_ = shrinking && !maps_.empty() && maps_.size() <= 8;
+
+    // The disc about each map's fixed point that every map takes into itself,
+    // R = max |w(x0) - x0| / (1 - s); the smallest of them.
+    if (bounded_) {
+        radius_ = std::numeric_limits<double>::infinity();
+        for (const model::Transformation* centre : enabled) {
+            // (I - A) x = t
+            const double m00 = 1.0 - centre->a;
+            const double m11 = 1.0 - centre->d;
+            const double det = m00 * m11 - centre->b * centre->c;
+            const double x = (centre->e * m11 + centre->b * centre->f) / det;
+            const double y = (m00 * centre->f + centre->c * centre->e) / det;
+            double r = 0.0;
+            for (std::size_t k = 0; k < enabled.size(); ++k) {
+                const model::Transformation& t = *enabled[k];
+                const double dx = (t.a * x + t.b * y + t.e) - x;
+                const double dy = (t.c * x + t.d * y + t.f) - y;
+                r = std::max(r, std::hypot(dx, dy) / (1.0 - stretch[k]));
+            }
+            if (std::isfinite(r) && r < radius_) {
+                radius_ = r;
+                refX_ = x;
+                refY_ = y;
+            }
+        }
+        bounded_ = std::isfinite(radius_);
+        // A set of one point still has pieces to plot.
+        radius_ = std::max(radius_, 1e-300);
+    }
+    {
+        for (std::size_t k = 0; k < enabled.size(); ++k) {
+            const model::Transformation& t = *enabled[k];
+            maps_[k].dx = (t.a * refX_ + t.b * refY_ + t.e) - refX_;
+            maps_[k].dy = (t.c * refX_ + t.d * refY_ + t.f) - refY_;
+        }
+    }
+
+    if (bounded_) {
+        for (Map& m : maps_) {
+            describeFlatMap(m, maps_, radius_);
+        }
+    }
+
+    for (std::size_t k = 0; k < maps_.size(); ++k) {
+        if (maps_[k].share > maps_[static_cast<std::size_t>(likeliest_)].share) {
+            likeliest_ = static_cast<int>(k);
+        }
+    }
+
+    // The colour of every first map and history: the first priority whose map is in the
+    // history, else the first map's own colour, as the chaos game colours a step.
+    const auto method = static_cast<ColoringMethod>(set.coloringMethod);
+    stageReplaced_ = method == ColoringMethod::ByStage;
+    std::vector<int> priorityMaps; // positions in maps_
+    if (method == ColoringMethod::ByHistory) {
+        historyLength_ = std::clamp(set.historyLength, 1, model::HistorySlots);
+        const int count = std::clamp(set.priorityCount, 0, model::PrioritySlots);
+        for (int p = 0; p < count; ++p) {
+            const int number = set.priorities[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < maps_.size(); ++k) {
+                if (maps_[k].index == number - 1) {
+                    priorityMaps.push_back(static_cast<int>(k));
+                }
+            }
+        }
+    }
+    // A slot: the map whose colour a piece takes (the first map's own, or a priority's), or
+    // the single colour in slot 0.
+    const bool single = method == ColoringMethod::SingleColor;
+    for (const Map& m : maps_) {
+        palette_.push_back(surfaces::toPixel(
+            single ? set.singleColor
+                   : set.transformations[static_cast<std::size_t>(m.index)].color));
+    }
+    slots_.assign(maps_.size() * 256, 0);
+    for (std::size_t first = 0; first < maps_.size(); ++first) {
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            std::size_t slot = single ? 0 : first;
+            for (const int p : priorityMaps) {
+                if ((mask >> p) & 1u) {
+                    slot = static_cast<std::size_t>(p);
+                    break;
+                }
+            }
+            slots_[first * 256 + mask] = static_cast<std::uint8_t>(slot);
+        }
+    }
+}
+
+} // namespace tamrek::picture

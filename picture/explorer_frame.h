@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/chaos_game.h"
+#include "picture/view_mapping.h"
+
+#include <QImage>
+
+namespace tamrek::picture {
+
+// A view of the plane at any zoom: its centre in world coordinates, its scale in pixels per
+// world unit and its size. World (x, y) lies at device (width / 2 + (x - centreX) * scale,
+// height / 2 - (y - centreY) * scale), a device point of a drawing rectangle of that size, whose
+// pixel is the one the canvas shows (blockPixel): at zoom 1 (fittedFrame) the frame is the
+// canvas's picture pixel for pixel.
+struct ExplorerFrame {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double scale = 1.0;
+    int width = 0;
+    int height = 0;
+
+    // The device point of a point given in pixels from the view's centre, y upward: the
+    // explorer composes its pieces so, which keeps them exact at depth.
+    double deviceX(double x) const { return 0.5 * width + x; }
+    double deviceY(double y) const { return 0.5 * height - y; }
+    // That point's pixel; false when it lies outside the frame.
+    bool pixelOf(double x, double y, int& px, int& py) const {
+        return blockPixel(deviceX(x), deviceY(y), px, py) && px >= 0 && px < width && py >= 0 &&
+               py < height;
+    }
+};
+
+// Zoom 1: the bounds fitted into width x height pixels as the canvas fits them
+// (computeViewMapping), about the bounds' centre.
+ExplorerFrame fittedFrame(const model::Bounds& bounds, int width, int height);
+
+// A new image of the frame's size in the background colour.
+QImage frameImage(const ExplorerFrame& frame, model::Color background);
+
+} // namespace tamrek::picture

@@ -1,0 +1,92 @@
+#pragma once
+
+// The pieces of an attractor's tree and their geometry, shared by the explorer's renderers (the
+// frame walk and the copy machine): a piece is a word's map, kept in pixels about the view's
+// centre.
+#include "picture/attractor_tree.h"
+#include "picture/explorer_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamrek::picture::pieces {
+
+// The largest singular value of [[a, b], [c, d]]: the most the map stretches any direction.
+inline double largestStretch(double a, double b, double c, double d) {
+    const double t = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    return std::sqrt(0.5 * (t + std::sqrt(std::max(t * t - 4.0 * det * det, 0.0))));
+}
+
+// The linear part of a piece's map and its centre, in pixels relative to the view's centre
+// (y upward): what is added stays of the size of the piece, so doubles hold at deep zooms.
+struct Piece {
+    double m00, m01, m10, m11;
+    double x, y;
+    double mass; // its share of the invariant measure
+};
+
+inline Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
+    return {p.m00 * m.a + p.m01 * m.c,
+            p.m00 * m.b + p.m01 * m.d,
+            p.m10 * m.a + p.m11 * m.c,
+            p.m10 * m.b + p.m11 * m.d,
+            p.x + (p.m00 * m.dx + p.m01 * m.dy),
+            p.y + (p.m10 * m.dx + p.m11 * m.dy),
+            p.mass * m.share};
+}
+
+enum class Meeting { Outside, Straddles, Inside };
+
+// The frame in a piece's coordinates (pixels from the view's centre, y upward): the device
+// points whose pixels lie in it, [0.5, width + 0.5) x [0.5, height + 0.5) (blockValue).
+struct ViewBox {
+    double x, y;         // its centre
+    double halfW, halfH; // its half sizes
+};
+
+inline ViewBox viewBoxOf(const ExplorerFrame& frame) {
+    return {0.5, -0.5, 0.5 * frame.width, 0.5 * frame.height};
+}
+
+// Where a piece's bound of radius r lies against the view.
+inline Meeting meetView(const Piece& c, double r, const ViewBox& view) {
+    const double outX = std::abs(c.x - view.x) - view.halfW;
+    const double outY = std::abs(c.y - view.y) - view.halfH;
+    if (outX > r || outY > r || (outX > 0.0 && outY > 0.0 && outX * outX + outY * outY > r * r)) {
+        return Meeting::Outside;
+    }
+    return outX <= -r && outY <= -r ? Meeting::Inside : Meeting::Straddles;
+}
+
+inline Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double s = frame.scale;
+    return {s,  0.0, 0.0, s, (tree.discX() - frame.centreX) * s, (tree.discY() - frame.centreY) * s,
+            1.0};
+}
+
+// The invariant measure inside the view, from above: pieces refined heaviest first until what
+// straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
+double measureInView(const AttractorTree& tree, const ExplorerFrame& frame);
+
+// A piece's bound: the image of the disc, an ellipse, within the box of half sizes hx x hy
+// about the piece's centre (the lengths of its linear part's rows times the disc's radius).
+struct PieceBox {
+    double hx, hy;
+};
+
+inline PieceBox boxOf(const Piece& c, double radius) {
+    return {radius * std::sqrt(c.m00 * c.m00 + c.m01 * c.m01),
+            radius * std::sqrt(c.m10 * c.m10 + c.m11 * c.m11)};
+}
+
+inline Meeting meetView(const Piece& c, const PieceBox& box, const ViewBox& view) {
+    const double outX = std::abs(c.x - view.x) - view.halfW;
+    const double outY = std::abs(c.y - view.y) - view.halfH;
+    if (!(outX <= box.hx && outY <= box.hy)) { // also when not finite
+        return Meeting::Outside;
+    }
+    return outX <= -box.hx && outY <= -box.hy ? Meeting::Inside : Meeting::Straddles;
+}
+
+} // namespace tamrek::picture::pieces
