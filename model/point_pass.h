@@ -2,6 +2,7 @@
 
 #include "model/chaos_game.h"
 #include "model/coloring.h"
+#include "model/vector_state.h"
 
 #include <algorithm>
 #include <concepts>
@@ -48,31 +49,14 @@ concept VisitorThatStops = VisitorWithEvents<Visitor> && requires(const Visitor&
 // would never run) fails to build rather than being passed over; a stop needs events.
 template <class Visitor>
 concept PassVisitor =
-    (VisitorWithEvents<Visitor> ||
-     requires(Visitor& visitor, int i, double v, Color c) { visitor.plot(i, v, v, c); } ||
-     requires(Visitor& visitor, int i) { visitor.silentStep(i); } ||
-     requires(Visitor& visitor, int i) { visitor.madeBy(i, i); }) &&
+    (
+        VisitorWithEvents<Visitor> ||
+        requires(Visitor & visitor, int i, double v, Color c) { visitor.plot(i, v, v, c); } ||
+        requires(Visitor & visitor, int i) { visitor.silentStep(i); } ||
+        requires(Visitor & visitor, int i) { visitor.madeBy(i, i); }) &&
     (VisitorWithEvents<Visitor> || !requires(const Visitor& visitor) { visitor.stopped(); });
 
 namespace detail {
-
-// Qt's image fills and painting leave the upper halves of the vector registers in use, and on
-// some processors each SSE instruction of a pass then waits on them: measured on an AMD EPYC,
-// the bounds pre-pass after a picture's fill took 3.4 times as long. A pass clears them before
-// its loop and after events, which may paint; no value changes.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx"), gnu::noinline]] inline void clearUpperHalvesWithAvx() {
-    __builtin_ia32_vzeroupper();
-}
-inline void clearUpperVectorHalves() {
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx) {
-        clearUpperHalvesWithAvx();
-    }
-}
-#else
-inline void clearUpperVectorHalves() {}
-#endif
 
 template <class Visitor>
 [[gnu::always_inline]] inline void plot(Visitor& visitor, int i, Point p, Color colour) {
