@@ -5,6 +5,7 @@
 #include "model/vector_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -113,6 +114,9 @@ template <class Visitor> std::int64_t nextEventOf(const Visitor& visitor) {
 template <class... Visitors>
 int stretchWithoutEvents(int i, int end, bool plotting, Visitors&... visitors) {
     if constexpr ((VisitorWithEvents<Visitors> || ...)) {
+        // The visitors' schedules are read afresh here: the compiler would otherwise keep them
+        // in registers through the stretch's loop, which needs every register it has.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         bool ran = false;
         ((ran = runDueEvent(visitors, i, plotting) || ran), ...);
         if (ran) {
@@ -156,20 +160,27 @@ void runPassWith(Set& set, const PassRange& range, Visitors&... visitors) {
         colour = coloring.colorOfStep(chosen);
         (madeBy(visitors, i, chosen), ...);
     };
+    // A stretch counts down the points it has left and sets i once at its end: counting i
+    // itself, the compiler kept a second copy of it in a register, which a visitor that takes
+    // no point number does not need.
     int i = 1;
     while (i < first && !passStopped(visitors...)) {
-        for (const int end = stretchWithoutEvents(i, first, false, visitors...); i < end; ++i) {
-            (silentStep(visitors, i), ...);
-            step(i);
+        const int end = stretchWithoutEvents(i, first, false, visitors...);
+        for (int k = i, left = end - i; left > 0; ++k, --left) {
+            (silentStep(visitors, k), ...);
+            step(k);
         }
+        i = end;
     }
     // One past the last point; a last of INT_MAX stops one short rather than overflow i.
     const int afterLast = last < std::numeric_limits<int>::max() ? last + 1 : last;
     while (i < afterLast && !passStopped(visitors...)) {
-        for (const int end = stretchWithoutEvents(i, afterLast, true, visitors...); i < end; ++i) {
-            (plot(visitors, i, p, colour), ...);
-            step(i);
+        const int end = stretchWithoutEvents(i, afterLast, true, visitors...);
+        for (int k = i, left = end - i; left > 0; ++k, --left) {
+            (plot(visitors, k, p, colour), ...);
+            step(k);
         }
+        i = end;
     }
     coloring.store();
 }
