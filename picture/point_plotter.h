@@ -17,7 +17,7 @@ namespace tamrek::picture {
 
 // The device values v whose truncation toward zero, trunc(v), lies in [from, to): exactly those
 // with low < v < high. A value that is not a number lies in none, and one that passes converts
-// to an integer without overflow, so a plot tests its clip before it converts anything.
+// to an integer without overflow: the clip where a cast is the only conversion, tested before it.
 struct TruncatedRange {
     double low = 0.0;
     double high = 0.0;
