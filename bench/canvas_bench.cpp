@@ -77,29 +77,35 @@ void redrawBench(benchmark::State& state, const std::string& name, SetKind kind,
     }
     PaintCounter paints(shown);
 
+    // Each run from clean vector state: the shown redraw's painting leaves the upper halves of
+    // the vector registers in use, which slows the floor after it. That slower floor is timed
+    // too, straight after the shown redraw, to show what the clean state corrects.
     using Clock = std::chrono::steady_clock;
     double passSeconds = 0.0;
     double shownSeconds = 0.0;
-    double floorSeconds = 0.0;
+    double floorTotal = 0.0;
+    double paintedFloorTotal = 0.0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        hidden.redraw();
-        const auto t1 = Clock::now();
-        shown.redraw();
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(floor.run());
-        const auto t3 = Clock::now();
-        const double passTime = std::chrono::duration<double>(t1 - t0).count();
+        const double passTime = secondsOf([&] { hidden.redraw(); });
         state.SetIterationTime(passTime);
         passSeconds += passTime;
-        shownSeconds += std::chrono::duration<double>(t2 - t1).count();
-        floorSeconds += std::chrono::duration<double>(t3 - t2).count();
+        model::clearUpperVectorHalves();
+        const auto t0 = Clock::now();
+        shown.redraw();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(floor.run());
+        const auto t2 = Clock::now();
+        shownSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintedFloorTotal += std::chrono::duration<double>(t2 - t1).count();
+        floorTotal += floorSeconds(floor);
     }
     const double iterations = static_cast<double>(state.iterations());
     const double steps = static_cast<double>(PassPoints) * iterations;
     state.counters["ns_step"] = passSeconds * 1e9 / steps;
-    state.counters["floor_ns"] = floorSeconds * 1e9 / (floor.steps() * iterations);
-    state.counters["x_floor"] = (passSeconds / PassPoints) / (floorSeconds / floor.steps());
+    state.counters["floor_ns"] = floorTotal * 1e9 / (floor.steps() * iterations);
+    state.counters["x_floor"] = (passSeconds / PassPoints) / (floorTotal / floor.steps());
+    // The floor after painting, as a multiple of the clean floor.
+    state.counters["painted_floor"] = paintedFloorTotal / floorTotal;
     const double repaintMs = (shownSeconds - passSeconds) * 1e3 / iterations;
     state.counters["repaint_ms"] = repaintMs;
     state.counters["repaints"] = paints.count / iterations;
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
     }
     for (const SetKind kind : {SetKind::Sierpinski, SetKind::Fern}) {
         const std::string prefix = std::string("Canvas/") + setName(kind) + "/";
-        add(prefix + "Redraw", {2.5}, kind, false);
+        add(prefix + "Redraw", {1.35}, kind, false);
         add(prefix + "RedrawLarge", {3.0, prefix + "Redraw"}, kind, true);
     }
     BudgetReporter reporter;

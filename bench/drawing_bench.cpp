@@ -119,11 +119,11 @@ void registerDrawingBenchmarks() {
     const ColoringMethod perMap = ColoringMethod::PerTransformation;
     for (const SetKind kind : {SetKind::Sierpinski, SetKind::Fern}) {
         const std::string prefix = std::string("Draw/") + setName(kind) + "/";
-        add(prefix + "Pixels", {2.5}, kind, perMap, false);
+        add(prefix + "Pixels", {1.3}, kind, perMap, false);
         add(prefix + "Large", {3.0, prefix + "Pixels"}, kind, perMap, true);
         add(prefix + "ByHistory", {}, kind, ColoringMethod::ByHistory, false);
         const std::string large = std::string("LargePicture/") + setName(kind);
-        addTimedBenchmark(large, {3.0}, largePictureBench, kind);
+        addTimedBenchmark(large, {1.3}, largePictureBench, kind);
         for (const bool palette : {true, false}) {
             benchmark::RegisterBenchmark(
                 (large + (palette ? "/PngEncoding" : "/PngEncoding/Qt32")).c_str(),

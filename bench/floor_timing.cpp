@@ -28,4 +28,14 @@ double LatencyFloor::run() const {
     return x + y;
 }
 
+void dirtyUpperVectorHalves() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) {
+        // All ones in a 256-bit register, as a wide blend leaves its last value.
+        asm volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" : : : "xmm15");
+    }
+#endif
+}
+
 } // namespace tamrek::bench

@@ -2,6 +2,7 @@
 
 #include "bench/budget_reporter.h"
 #include "model/transformation_set.h"
+#include "model/vector_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,32 +31,47 @@ class LatencyFloor {
     std::vector<int> choices_;
 };
 
+// Seconds of one call of `f` on `Clock`, started on clean vector state: whatever ran before
+// (Qt's painting above all) may leave the upper halves of the vector registers in use, which
+// slows every SSE instruction after it on some processors, the floor's among them.
+template <class Clock = std::chrono::steady_clock, class F> double secondsOf(F&& f) {
+    model::clearUpperVectorHalves();
+    const auto start = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds of one run of the floor, on clean vector state.
+template <class Clock = std::chrono::steady_clock> double floorSeconds(const LatencyFloor& floor) {
+    return secondsOf<Clock>([&] { benchmark::DoNotOptimize(floor.run()); });
+}
+
+// Leaves the upper halves of the vector registers in use, as Qt's painting does (nothing where
+// the processor has no 256-bit registers): what the floor's benchmark after wide registers
+// shows the cost of.
+void dirtyUpperVectorHalves();
+
 // Times `pass` (which performs `steps` steps) and, right after it in every iteration, the
-// floor, so both see the same machine load. Reports ns per step, the floor's ns per step and
-// their ratio as counters; the benchmark's own time is the pass alone (UseManualTime).
+// floor, so both see the same machine load, each from clean vector state. Reports ns per step,
+// the floor's ns per step and their ratio as counters; the benchmark's own time is the pass
+// alone (UseManualTime).
 template <class Pass>
 void timeAgainstFloor(benchmark::State& state, const LatencyFloor& floor, std::int64_t steps,
                       Pass&& pass) {
-    using Clock = std::chrono::steady_clock;
     double passSeconds = 0.0;
-    double floorSeconds = 0.0;
+    double floorTotal = 0.0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        pass();
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(floor.run());
-        const auto t2 = Clock::now();
-        const double passTime = std::chrono::duration<double>(t1 - t0).count();
+        const double passTime = secondsOf(pass);
         state.SetIterationTime(passTime);
         passSeconds += passTime;
-        floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+        floorTotal += floorSeconds(floor);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["ns_step"] = passSeconds * 1e9 / (static_cast<double>(steps) * iterations);
     state.counters["floor_ns"] =
-        floorSeconds * 1e9 / (static_cast<double>(floor.steps()) * iterations);
+        floorTotal * 1e9 / (static_cast<double>(floor.steps()) * iterations);
     state.counters["x_floor"] = (passSeconds / static_cast<double>(steps)) /
-                                (floorSeconds / static_cast<double>(floor.steps()));
+                                (floorTotal / static_cast<double>(floor.steps()));
 }
 
 // Registers a benchmark that times itself with timeAgainstFloor, with its budget (none when the

@@ -38,6 +38,17 @@ void floorBench(benchmark::State& state, SetKind kind) {
     timeAgainstFloor(state, floor, PassPoints, [&] { sink = floor.run(); });
 }
 
+// The floor itself, each run after a wide register was written, against the floor on clean
+// vector state: what a benchmark that timed its floor after a shown repaint would be off by.
+void floorAfterWideRegistersBench(benchmark::State& state, SetKind kind) {
+    const model::TransformationSet set = makeBenchSet(kind, ColoringMethod::PerTransformation);
+    const LatencyFloor floor(set, PassPoints);
+    timeAgainstFloor(state, floor, PassPoints, [&] {
+        dirtyUpperVectorHalves();
+        sink = floor.run();
+    });
+}
+
 void drawingPassBench(benchmark::State& state, SetKind kind, ColoringMethod method) {
     model::TransformationSet set = makeBenchSet(kind, method);
     const LatencyFloor floor(set, PassPoints);
@@ -72,6 +83,8 @@ void registerPassBenchmarks() {
     for (const SetKind kind : {SetKind::Sierpinski, SetKind::Fern}) {
         const std::string set = setName(kind);
         addTimedBenchmark("Floor/" + set, {}, floorBench, kind);
+        addTimedBenchmark("Floor/" + set + "/AfterWideRegisters", {}, floorAfterWideRegistersBench,
+                          kind);
         for (const ColoringMethod method :
              {ColoringMethod::PerTransformation, ColoringMethod::SingleColor,
               ColoringMethod::ByStage, ColoringMethod::ByHistory}) {

@@ -56,6 +56,14 @@ void buildSelectionTable(TransformationSet& set) {
         k += n;
     }
     set.tableCount = k;
+    // The largest index is that of the largest number, 25 a map for the scale of 25 a map; the
+    // table holds 27 a map.
+    const int largest = std::min(unclampedSelectionIndex(32767, set.tableScale),
+                                 static_cast<int>(set.tableEntries.size()) - 1);
+    if (k > 0 && k <= largest) {
+        std::fill(set.tableEntries.begin() + k, set.tableEntries.begin() + largest + 1,
+                  set.tableEntries[static_cast<std::size_t>(k - 1)]);
+    }
 }
 
 int chooseTransformationIndex(const TransformationSet& set, RandomSource& random) {

@@ -35,25 +35,30 @@ enum class RunCheck {
 // The first check that the set and the range fail, or Passed.
 RunCheck checkRun(const TransformationSet& set, int firstPoint, int lastPoint);
 
-// Writes the weight of every enabled map, tableEntries and tableCount.
+// Writes the weight of every enabled map, tableEntries and tableCount. The entries from
+// tableCount on repeat the last one in use up to the largest index a random number gives, so
+// that a pass looks an index up without clamping it.
 void buildSelectionTable(TransformationSet& set);
+
+// The index of selectionIndex before it is clamped: 0..tableScale.
+inline int unclampedSelectionIndex(int r, double tableScale) {
+    return static_cast<int>(static_cast<double>(r) * (1.0 / 32767.0) * tableScale + 0.5);
+}
 
 // Index into tableEntries for one random number r (0..32767): the index runs over
 // 0..tableScale and is then clamped to the entries in use.
 inline int selectionIndex(int r, double tableScale, int tableCount) {
-    int k = static_cast<int>(static_cast<double>(r) * (1.0 / 32767.0) * tableScale + 0.5);
-    if (k >= tableCount) {
-        k = tableCount - 1;
-    }
-    return k;
+    const int k = unclampedSelectionIndex(r, tableScale);
+    return k >= tableCount ? tableCount - 1 : k;
 }
 
-// The unclamped index of selectionIndex for tableScale 200 (eight maps) in integers: the same
-// k = floor(200 r / 32767 + 1/2) for every r in 0..32767 (26215197 / 2^32 is 200 / 32767 within
+// unclampedSelectionIndex for tableScale 200 (eight maps) in integers: the same
+// k = floor(200 r / 32767 + 1/2) for every r in 0..32767 (13107598 / 2^31 is 200 / 32767 within
 // what the 32768 values need), with one multiplication instead of the conversions to and from
-// double on the way from the random number to the map.
+// double on the way from the random number to the map. The rounding term fits an instruction's
+// immediate, so the loop holds no register for it.
 inline int selectionIndex200(int r) {
-    return static_cast<int>((static_cast<std::uint64_t>(r) * 26215197u + 0x80000000u) >> 32);
+    return static_cast<int>((static_cast<std::uint64_t>(r) * 13107598u + 0x40000000u) >> 31);
 }
 
 // Whether a table of this scale takes selectionIndex200.
@@ -71,32 +76,28 @@ template <class F> decltype(auto) withIndexForm(const TransformationSet& set, F&
     return f(std::false_type());
 }
 
-// The weighted choice as a pass makes it. A pass holds one in a local, where a 32-bit pixel
-// store in the pass's visitor cannot alias the table's fields and force a reload every step.
-// IntegerIndex must be hasIntegerIndex(set) (withIndexForm).
+// The weighted choice as a pass makes it, from a table that buildSelectionTable built: the
+// entries it repeats past those in use stand for the clamp. A pass holds one in a local, where a
+// 32-bit pixel store in the pass's visitor cannot alias the table's fields and force a reload
+// every step. IntegerIndex must be hasIntegerIndex(set) (withIndexForm).
 template <bool IntegerIndex> class TableChooser {
   public:
     explicit TableChooser(const TransformationSet& set)
-        : entries_(set.tableEntries.data()), scale_(set.tableScale), tableCount_(set.tableCount) {}
+        : entries_(set.tableEntries.data()), scale_(set.tableScale) {}
 
     // Draws one number; returns the chosen map's index.
     int choose(RandomSource& random) const {
         const int r = random.next();
         if constexpr (IntegerIndex) {
-            int k = selectionIndex200(r);
-            if (k >= tableCount_) {
-                k = tableCount_ - 1;
-            }
-            return entries_[k];
+            return entries_[selectionIndex200(r)];
         } else {
-            return entries_[selectionIndex(r, scale_, tableCount_)];
+            return entries_[unclampedSelectionIndex(r, scale_)];
         }
     }
 
   private:
     const int* entries_;
     double scale_;
-    int tableCount_;
 };
 
 // Draws one number from `random`; returns the chosen map's index.

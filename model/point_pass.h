@@ -2,8 +2,10 @@
 
 #include "model/chaos_game.h"
 #include "model/coloring.h"
+#include "model/vector_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -48,31 +50,14 @@ concept VisitorThatStops = VisitorWithEvents<Visitor> && requires(const Visitor&
 // would never run) fails to build rather than being passed over; a stop needs events.
 template <class Visitor>
 concept PassVisitor =
-    (VisitorWithEvents<Visitor> ||
-     requires(Visitor& visitor, int i, double v, Color c) { visitor.plot(i, v, v, c); } ||
-     requires(Visitor& visitor, int i) { visitor.silentStep(i); } ||
-     requires(Visitor& visitor, int i) { visitor.madeBy(i, i); }) &&
+    (
+        VisitorWithEvents<Visitor> ||
+        requires(Visitor & visitor, int i, double v, Color c) { visitor.plot(i, v, v, c); } ||
+        requires(Visitor & visitor, int i) { visitor.silentStep(i); } ||
+        requires(Visitor & visitor, int i) { visitor.madeBy(i, i); }) &&
     (VisitorWithEvents<Visitor> || !requires(const Visitor& visitor) { visitor.stopped(); });
 
 namespace detail {
-
-// Qt's image fills and painting leave the upper halves of the vector registers in use, and on
-// some processors each SSE instruction of a pass then waits on them: measured on an AMD EPYC,
-// the bounds pre-pass after a picture's fill took 3.4 times as long. A pass clears them before
-// its loop and after events, which may paint; no value changes.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx"), gnu::noinline]] inline void clearUpperHalvesWithAvx() {
-    __builtin_ia32_vzeroupper();
-}
-inline void clearUpperVectorHalves() {
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx) {
-        clearUpperHalvesWithAvx();
-    }
-}
-#else
-inline void clearUpperVectorHalves() {}
-#endif
 
 template <class Visitor>
 [[gnu::always_inline]] inline void plot(Visitor& visitor, int i, Point p, Color colour) {
@@ -129,6 +114,9 @@ template <class Visitor> std::int64_t nextEventOf(const Visitor& visitor) {
 template <class... Visitors>
 int stretchWithoutEvents(int i, int end, bool plotting, Visitors&... visitors) {
     if constexpr ((VisitorWithEvents<Visitors> || ...)) {
+        // The visitors' schedules are read afresh here: the compiler would otherwise keep them
+        // in registers through the stretch's loop, which needs every register it has.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         bool ran = false;
         ((ran = runDueEvent(visitors, i, plotting) || ran), ...);
         if (ran) {
@@ -172,20 +160,27 @@ void runPassWith(Set& set, const PassRange& range, Visitors&... visitors) {
         colour = coloring.colorOfStep(chosen);
         (madeBy(visitors, i, chosen), ...);
     };
+    // A stretch counts down the points it has left and sets i once at its end: counting i
+    // itself, the compiler kept a second copy of it in a register, which a visitor that takes
+    // no point number does not need.
     int i = 1;
     while (i < first && !passStopped(visitors...)) {
-        for (const int end = stretchWithoutEvents(i, first, false, visitors...); i < end; ++i) {
-            (silentStep(visitors, i), ...);
-            step(i);
+        const int end = stretchWithoutEvents(i, first, false, visitors...);
+        for (int k = i, left = end - i; left > 0; ++k, --left) {
+            (silentStep(visitors, k), ...);
+            step(k);
         }
+        i = end;
     }
     // One past the last point; a last of INT_MAX stops one short rather than overflow i.
     const int afterLast = last < std::numeric_limits<int>::max() ? last + 1 : last;
     while (i < afterLast && !passStopped(visitors...)) {
-        for (const int end = stretchWithoutEvents(i, afterLast, true, visitors...); i < end; ++i) {
-            (plot(visitors, i, p, colour), ...);
-            step(i);
+        const int end = stretchWithoutEvents(i, afterLast, true, visitors...);
+        for (int k = i, left = end - i; left > 0; ++k, --left) {
+            (plot(visitors, k, p, colour), ...);
+            step(k);
         }
+        i = end;
     }
     coloring.store();
 }

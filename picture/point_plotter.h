@@ -6,13 +6,18 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace tamrek::picture {
 
 // The device values v whose truncation toward zero, trunc(v), lies in [from, to): exactly those
 // with low < v < high. A value that is not a number lies in none, and one that passes converts
-// to an integer without overflow, so a plot tests its clip before it converts anything.
+// to an integer without overflow: the clip where a cast is the only conversion, tested before it.
 struct TruncatedRange {
     double low = 0.0;
     double high = 0.0;
@@ -34,15 +39,65 @@ struct TruncatedRange {
     bool contains(double v) const { return v > low && v < high; }
 };
 
-// A pixel rectangle, right and bottom exclusive, as ranges of device values.
+#if defined(__SSE2__) && defined(__x86_64__)
+// trunc(v) as the processor converts it (cvttsd2si): INT64_MIN for a value that is not a number
+// or lies beyond the range of int64. Defined for every double, unlike a cast.
+inline std::int64_t truncatedOrOutside(double v) {
+    return _mm_cvttsd_si64(_mm_set_sd(v));
+}
+
+// The pixels [from, to) of one axis, tested after the conversion: one unsigned compare, which
+// INT64_MIN fails for any clip of an image. Fewer instructions and registers in the loop than
+// the two compares of the device value before it.
+class PixelRange {
+  public:
+    PixelRange(std::ptrdiff_t from, std::ptrdiff_t to)
+        : from_(static_cast<std::uint64_t>(from)),
+          size_(to > from ? static_cast<std::uint64_t>(to - from) : 0) {}
+
+    // The pixel of device value v; true when it lies in the range.
+    [[gnu::always_inline]] bool find(double v, std::ptrdiff_t& pixel) const {
+        const std::int64_t t = truncatedOrOutside(v);
+        pixel = static_cast<std::ptrdiff_t>(t);
+        return static_cast<std::uint64_t>(t) - from_ < size_;
+    }
+
+  private:
+    std::uint64_t from_;
+    std::uint64_t size_;
+};
+#else
+// The pixels [from, to) of one axis, tested on the device value before it is converted.
+class PixelRange {
+  public:
+    PixelRange(std::ptrdiff_t from, std::ptrdiff_t to) : range_(from, to) {}
+
+    bool find(double v, std::ptrdiff_t& pixel) const {
+        if (!range_.contains(v)) {
+            return false;
+        }
+        pixel = static_cast<std::ptrdiff_t>(v);
+        return true;
+    }
+
+  private:
+    TruncatedRange range_;
+};
+#endif
+
+// A pixel rectangle, right and bottom exclusive: whether the device values (xd, yd) truncate to
+// a pixel within it, and that pixel (px, py), which is meaningful only when they do.
 struct DeviceRect {
-    TruncatedRange x;
-    TruncatedRange y;
+    PixelRange x;
+    PixelRange y;
 
     DeviceRect(std::ptrdiff_t left, std::ptrdiff_t top, std::ptrdiff_t right, std::ptrdiff_t bottom)
         : x(left, right), y(top, bottom) {}
 
-    bool contains(double xd, double yd) const { return x.contains(xd) && y.contains(yd); }
+    [[gnu::always_inline]] bool find(double xd, double yd, std::ptrdiff_t& px,
+                                     std::ptrdiff_t& py) const {
+        return x.find(xd, px) && y.find(yd, py);
+    }
 };
 
 namespace detail {
@@ -86,11 +141,10 @@ class PixelPlotter : detail::PlotTarget {
     // Forced inline: called through the pass's visitor, a call spills x and y, which lengthens
     // the step's loop-carried chain (measured 4.3x instead of 2.8x the bare pass).
     [[gnu::always_inline]] void plot(double x, double y, model::Color colour) const {
-        const double xd = deviceX(x);
-        const double yd = deviceY(y);
-        if (inClip_.contains(xd, yd)) [[likely]] {
-            store_.bits[static_cast<std::ptrdiff_t>(yd) * store_.stride +
-                        static_cast<std::ptrdiff_t>(xd)] = surfaces::toPixel(colour);
+        std::ptrdiff_t px;
+        std::ptrdiff_t py;
+        if (inClip_.find(deviceX(x), deviceY(y), px, py)) [[likely]] {
+            store_.bits[py * store_.stride + px] = surfaces::toPixel(colour);
         }
     }
     // As a visitor of the pass (model/point_pass.h).
@@ -115,11 +169,11 @@ class DiscPlotter : detail::PlotTarget {
     [[gnu::always_inline]] void plot(double x, double y, model::Color colour) const {
         const double xd = deviceX(x);
         const double yd = deviceY(y);
-        if (wholeInClip_.contains(xd, yd)) [[likely]] {
-            surfaces::PixelStore::storeWholeDisc(
-                store_.bits + static_cast<std::ptrdiff_t>(yd) * store_.stride +
-                    static_cast<std::ptrdiff_t>(xd),
-                store_.stride, surfaces::toPixel(colour));
+        std::ptrdiff_t px;
+        std::ptrdiff_t py;
+        if (wholeInClip_.find(xd, yd, px, py)) [[likely]] {
+            surfaces::PixelStore::storeWholeDisc(store_.bits + py * store_.stride + px,
+                                                 store_.stride, surfaces::toPixel(colour));
         } else {
             plotNearAnEdge(xd, yd, colour);
         }
@@ -131,9 +185,10 @@ class DiscPlotter : detail::PlotTarget {
   private:
     // Out of line: inlined, the clipped disc's loops slowed the common case too.
     [[gnu::noinline]] void plotNearAnEdge(double xd, double yd, model::Color colour) const {
-        if (nearClip_.contains(xd, yd)) {
-            store_.storeDisc(static_cast<std::ptrdiff_t>(xd), static_cast<std::ptrdiff_t>(yd),
-                             surfaces::toPixel(colour));
+        std::ptrdiff_t px;
+        std::ptrdiff_t py;
+        if (nearClip_.find(xd, yd, px, py)) {
+            store_.storeDisc(px, py, surfaces::toPixel(colour));
         }
     }
 

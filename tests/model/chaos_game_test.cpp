@@ -43,15 +43,27 @@ TEST(SelectionIndex, IntegerFormGivesTheSameIndexForEveryRandomNumber) {
     }
 }
 
-// The choice with and without the integer index, against the formula.
-template <bool IntegerIndex> void expectChoicesOfTheFormula(int count) {
+// The choice with and without the integer index, against the formula with its clamp, for
+// tables whose entries in use fall short of the largest index (the repeated last entry stands for
+// the clamp), reach it, or go beyond it.
+template <bool IntegerIndex>
+void expectChoicesOfTheFormula(int count, const std::vector<double>& weights, int tableCount) {
     TransformationSet set(count);
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < weights.size(); ++i) {
         set.transformations[i].enabled = 1;
-        set.transformations[i].a = 0.1 * (i + 1);
+        set.transformations[i].a = weights[i]; // the weight, with d = 1 and b = c = 0
     }
     buildSelectionTable(set);
     ASSERT_EQ(hasIntegerIndex(set), IntegerIndex);
+    ASSERT_EQ(set.tableCount, tableCount);
+    // Every random number, as the chooser looks it up.
+    for (int r = 0; r <= 32767; ++r) {
+        const int k =
+            IntegerIndex ? selectionIndex200(r) : unclampedSelectionIndex(r, set.tableScale);
+        ASSERT_EQ(set.tableEntries[k],
+                  set.tableEntries[selectionIndex(r, set.tableScale, set.tableCount)])
+            << "r = " << r;
+    }
     const TableChooser<IntegerIndex> chooser(set);
     RandomSource random;
     RandomSource reference;
@@ -64,8 +76,16 @@ template <bool IntegerIndex> void expectChoicesOfTheFormula(int count) {
 }
 
 TEST(TableChooser, ChoosesAsTheFormulaForEveryTableScale) {
-    expectChoicesOfTheFormula<true>(8);  // scale 200
-    expectChoicesOfTheFormula<false>(3); // scale 75
+    // Scale 200: index 0..200.
+    expectChoicesOfTheFormula<true>(8, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8}, 200);
+    expectChoicesOfTheFormula<true>(8, {1, 1, 1, 1, 1, 1}, 198); // 33 each
+    expectChoicesOfTheFormula<true>(8, {1, 1, 1}, 201);          // 67 each
+    // 199, then seven of at least one entry.
+    expectChoicesOfTheFormula<true>(8, {1, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3}, 206);
+    // Scale 75: index 0..75.
+    expectChoicesOfTheFormula<false>(3, {0.1, 0.2, 0.3}, 75);
+    expectChoicesOfTheFormula<false>(3, {1, 1, 1}, 75);
+    expectChoicesOfTheFormula<false>(3, {1, 1}, 76);
 }
 
 // How often each map is chosen over all 32768 random numbers.

@@ -291,14 +291,29 @@ std::vector<model::Color> pixelsOf(const ImageSurface& surface) {
     return pixels;
 }
 
-// The plotters test the clip on the unrounded device value and convert only what passes. They
-// must plot exactly what converting first and then clipping each pixel plots, at every edge of
-// the clip (left and top at 0 or inside the image, an empty clip), for values just either side
-// of an edge, in (-1, 0) (truncated to 0), at -1, and for values with no pixel at all.
+// The plotters clip either the unrounded device value before converting it or the converted
+// value, which the processor makes INT64_MIN when the value has no integer. They must plot
+// exactly what converting first and then clipping each pixel plots, at every edge of the clip
+// (left and top at 0 or inside the image, an empty clip), for values just either side of an
+// edge, in (-1, 0) (truncated to 0), at -1, and for values with no pixel at all: beyond an int,
+// at and around the ends of int64, and no number.
 TEST(PointPlotter, ClipsOnTheDeviceValueExactlyAsOnTheConvertedPixel) {
     // Device value = world x + 0.5 and = 0.5 - world y: the same values on both axes.
     const ViewMapping view{0, 8, 0, 6, 1.0, 0.0, 0.0};
-    std::vector<double> values = {NaN, Inf, -Inf, 1e300, -1e300, -1.0, -0.5, -1.5};
+    const double int64End = 9223372036854775808.0; // 2^63
+    std::vector<double> values = {NaN,
+                                  Inf,
+                                  -Inf,
+                                  1e300,
+                                  -1e300,
+                                  -1.0,
+                                  -0.5,
+                                  -1.5,
+                                  int64End,
+                                  -int64End,
+                                  std::nextafter(int64End, 0.0),
+                                  2147483648.0,
+                                  -2147483649.0};
     for (int k = -4; k <= 11; ++k) {
         values.push_back(k - 0.5);                       // device value k
         values.push_back(std::nextafter(k - 0.5, -Inf)); // just below k
