@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -30,8 +31,32 @@ constexpr int StripSteps = 6; // 0 .. 5
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
 
-QString number(double value) {
-    return QString::number(value, 'g', 17);
+// A centre coordinate with the decimals that place it within a hundred-thousandth of a pixel at
+// `scale` pixels a unit (about eight digits at zoom 1), never more than a double holds.
+QString centreNumber(double value, double scale) {
+    const int needed = static_cast<int>(std::ceil(std::log10(scale * 1e5)));
+    const double magnitude = std::fabs(value);
+    const int whole =
+        magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    const int decimals = std::clamp(needed, 0, std::max(17 - whole, 0));
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(QLatin1Char('.'))) {
+            text.chop(1);
+        }
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+// A zoom as a class reads it and the zoom box takes it back: 1.5625, 12345.7, 1e6, 2.5e12.
+QString zoomNumber(double zoom) {
+    QString text = QString::number(zoom, 'g', 6);
+    static const QRegularExpression exponent(QStringLiteral("e([+-])0*(\\d)"));
+    text.replace(exponent, QStringLiteral("e\\1\\2"));
+    return text.replace(QStringLiteral("e+"), QStringLiteral("e"));
 }
 
 } // namespace
@@ -147,7 +172,9 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
             [this](int index) { setShape(static_cast<picture::StartShape>(index)); });
     connect(stepSlider_, &QSlider::valueChanged, this, [this](int n) { setStep(n); });
     connect(go, &QPushButton::clicked, this, &ExplorerWindow::goToTypedView);
-    connect(zoomEdit_, &QLineEdit::returnPressed, this, &ExplorerWindow::goToTypedView);
+    for (QLineEdit* edit : {centreXEdit_, centreYEdit_, zoomEdit_}) {
+        connect(edit, &QLineEdit::returnPressed, this, &ExplorerWindow::goToTypedView);
+    }
     connect(strip, &QPushButton::clicked, this, &ExplorerWindow::saveStrip);
     auto* save = new QAction(messages::tr(messages::SavePictureMenuText), this);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -156,6 +183,14 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
     shapeBox_->setEnabled(false);
     stepSlider_->setEnabled(false);
+
+    for (QWidget* control :
+         {static_cast<QWidget*>(modeBox_), static_cast<QWidget*>(shapeBox_),
+          static_cast<QWidget*>(stepSlider_), static_cast<QWidget*>(centreXEdit_),
+          static_cast<QWidget*>(centreYEdit_), static_cast<QWidget*>(zoomEdit_),
+          static_cast<QWidget*>(go), static_cast<QWidget*>(strip)}) {
+        control->installEventFilter(this);
+    }
 
     resize(800, 600);
     const picture::ExplorerFrame fitted = picture::fittedFrame(bounds_, 800, 600);
@@ -168,9 +203,9 @@ ExplorerWindow::~ExplorerWindow() {
 }
 
 QString ExplorerWindow::statusText() const {
-    QString text =
-        messages::tr(messages::ExplorerStatusFormat)
-            .arg(QString::number(zoom_, 'g', 6), number(frame_.centreX), number(frame_.centreY));
+    QString text = messages::tr(messages::ExplorerStatusFormat)
+                       .arg(zoomNumber(zoom_), centreNumber(frame_.centreX, frame_.scale),
+                            centreNumber(frame_.centreY, frame_.scale));
     picture::ExplorerContent content;
     if (steps_) {
         content.step = step_;
@@ -189,14 +224,21 @@ QString ExplorerWindow::statusText() const {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);
     }
+    if (drawing_) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerDrawing);
+    }
     return text;
 }
 
 void ExplorerWindow::updateStatus() {
     status_->setText(statusText());
-    centreXEdit_->setText(number(frame_.centreX));
-    centreYEdit_->setText(number(frame_.centreY));
-    zoomEdit_->setText(QString::number(zoom_, 'g', 17));
+}
+
+void ExplorerWindow::showViewInBoxes() {
+    centreXEdit_->setText(centreNumber(frame_.centreX, frame_.scale));
+    centreYEdit_->setText(centreNumber(frame_.centreY, frame_.scale));
+    zoomEdit_->setText(zoomNumber(zoom_));
 }
 
 void ExplorerWindow::setView(double centreX, double centreY, double zoom) {
@@ -215,6 +257,8 @@ void ExplorerWindow::zoomBy(double factor, QPointF about) {
     // The world point under `about` stays there.
     const double ax = about.x() - 0.5 * frame_.width;
     const double ay = 0.5 * frame_.height - about.y();
+    // No deeper than the deepest zoom, the point under `about` still staying.
+    factor = std::min(factor, picture::MaxExplorerZoom / zoom_);
     const double newScale = frame_.scale * factor;
     setView(frame_.centreX + ax / frame_.scale - ax / newScale,
             frame_.centreY + ay / frame_.scale - ay / newScale, zoom_ * factor);
@@ -258,6 +302,11 @@ void ExplorerWindow::goToTypedView() {
                                                   platform::MessageIcon::Warning);
         return;
     }
+    if (zoom > picture::MaxExplorerZoom) {
+        platform::Prompter::current().showMessage(this, messages::tr(messages::ExplorerZoomTooDeep),
+                                                  platform::MessageIcon::Warning);
+        return;
+    }
     setView(x, y, zoom);
 }
 
@@ -276,10 +325,40 @@ void ExplorerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
+    if (!viewKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // A text box keeps the keys that edit its text; every other control leaves the view keys to
+    // the view (a combo box would switch the mode, the slider the step).
+    if (qobject_cast<QLineEdit*>(watched) != nullptr) {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return QWidget::eventFilter(watched, event);
+        }
+    }
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    return key.key() != Qt::Key_Escape && viewKey(key);
+}
+
+bool ExplorerWindow::viewKey(const QKeyEvent& event) {
     const QPointF centre(0.5 * frame_.width, 0.5 * frame_.height);
     const double tenthX = 0.1 * frame_.width;
     const double tenthY = 0.1 * frame_.height;
-    switch (event->key()) {
+    switch (event.key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         zoomBy(ZoomStep, centre);
@@ -314,9 +393,9 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
         close();
         break;
     default:
-        QWidget::keyPressEvent(event);
-        return;
+        return false;
     }
+    return true;
 }
 
 picture::ExplorerRequest ExplorerWindow::request(const picture::ExplorerFrame& frame,
@@ -345,10 +424,13 @@ void ExplorerWindow::stopWorker() {
 }
 
 void ExplorerWindow::requestFrame() {
-    updateStatus();
+    showViewInBoxes();
     if (frame_.width <= 0 || frame_.height <= 0) {
+        updateStatus();
         return;
     }
+    drawing_ = true;
+    updateStatus();
     stopWorker();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     const int generation = ++generation_;
@@ -386,6 +468,8 @@ void ExplorerWindow::frameDrawn(int generation, QImage image, bool full) {
         image_ = image;
         imageGeneration_ = generation;
         ++finished_;
+        drawing_ = false;
+        updateStatus();
     }
     area_->update();
 }

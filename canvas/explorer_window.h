@@ -24,7 +24,8 @@ namespace tamrek::canvas {
 // steps. Zoom 1 is the run's bounds fitted as the canvas fits them. Frames are drawn on a worker
 // thread, coarse first, and a new view cancels the frame in flight. The wheel zooms about the
 // cursor, a left drag pans, + and - zoom about the centre, the arrow keys pan, Home returns to
-// zoom 1, Ctrl+S saves the view as PNG, Escape closes the window.
+// zoom 1, Page Up and Page Down step the copy machine, whichever control has the focus (a text
+// box keeps its editing keys); Ctrl+S saves the view as PNG, Escape closes the window.
 class ExplorerWindow : public QWidget {
     Q_OBJECT
 
@@ -54,6 +55,7 @@ class ExplorerWindow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class Area;
@@ -66,6 +68,9 @@ class ExplorerWindow : public QWidget {
     // game takes fewer points.
     picture::ExplorerRequest request(const picture::ExplorerFrame& frame, bool coarse) const;
     void updateStatus();
+    void showViewInBoxes();
+    // The wheel's and keys' commands on the view: whether the key is one.
+    bool viewKey(const QKeyEvent& event);
     void goToTypedView();
 
     RunParameters run_;
@@ -93,6 +98,7 @@ class ExplorerWindow : public QWidget {
     QImage shown_;
     int shownDivisor_ = 1;
     int finished_ = 0;
+    bool drawing_ = false;    // a frame is asked for and not yet finished
     int imageGeneration_ = 0; // the request image_ was drawn for
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;

@@ -201,6 +201,8 @@ inline constexpr const char* ExplorerSaveSizeTitle =
     QT_TRANSLATE_NOOP("messages", "表示範囲を画像で保存");
 inline constexpr const char* ExplorerBadInput =
     QT_TRANSLATE_NOOP("messages", "中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
+inline constexpr const char* ExplorerZoomTooDeep = QT_TRANSLATE_NOOP(
+    "messages", "倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。");
 
 // The load and save choosers: their file types and the extension given to a bare name.
 inline constexpr const char* DataFileFilter = QT_TRANSLATE_NOOP(

@@ -937,5 +937,9 @@ Load them?
         <source>縮小の遅い変換式があるため、点の描画で表示しています。</source>
         <translation>A map contracts too slowly for the exact drawing, so the picture is drawn point by point.</translation>
     </message>
+    <message>
+        <source>倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。</source>
+        <translation>The zoom goes up to 1e13. At a deeper zoom the arithmetic can no longer tell the pixels apart.</translation>
+    </message>
 </context>
 </TS>

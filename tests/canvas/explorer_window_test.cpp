@@ -30,21 +30,12 @@ namespace {
 
 using test::ScriptedPrompter;
 
-// The view the status line shows: "倍率 Z　中心 (X, Y)" and what follows.
+// The view shown, in full precision (the status line rounds it).
 struct ShownView {
     double zoom = 0.0;
     double x = 0.0;
     double y = 0.0;
 };
-
-ShownView parseStatus(const QString& status) {
-    static const QRegularExpression view(
-        QStringLiteral("^倍率 (\\S+)　中心 \\(([^,]+), ([^)]+)\\)"));
-    const QRegularExpressionMatch match = view.match(status);
-    EXPECT_TRUE(match.hasMatch()) << status.toStdString();
-    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
-            match.captured(3).toDouble()};
-}
 
 // Pixels other than the background.
 int litPixels(const QImage& image, QRgb background) {
@@ -79,7 +70,7 @@ class ExplorerWindowTest : public testing::Test {
         act();
         waitForFrame(before);
     }
-    ShownView shown() const { return parseStatus(window->statusText()); }
+    ShownView shown() const { return {window->zoom(), window->centreX(), window->centreY()}; }
     // The world point at a pixel of the area, by the view the status line shows.
     QPointF worldAt(QPointF pixel) const {
         const picture::ExplorerFrame& f = window->frame();
@@ -196,18 +187,154 @@ TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
         zoom->setText(QStringLiteral("1e6"));
         QTest::keyClick(zoom, Qt::Key_Return);
     });
-    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)"));
     EXPECT_EQ(centreX->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(zoom->text(), QStringLiteral("1e6"));
 
-    for (const char* bad : {"x", "0", "-2", "inf", ""}) {
-        zoom->setText(QString::fromLatin1(bad));
+    const QString badNumber =
+        QStringLiteral("中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
+    const QString tooDeep = QStringLiteral(
+        "倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。");
+    const struct {
+        const char* zoom;
+        const QString& message;
+    } refused[] = {{"x", badNumber},   {"0", badNumber}, {"-2", badNumber},
+                   {"inf", badNumber}, {"", badNumber},  {"1.0000001e13", tooDeep},
+                   {"1e17", tooDeep}};
+    for (const auto& bad : refused) {
+        zoom->setText(QString::fromLatin1(bad.zoom));
         QTest::keyClick(zoom, Qt::Key_Return);
-        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)")) << bad;
+        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)")) << bad.zoom;
+        ASSERT_FALSE(prompter.messages().empty());
+        EXPECT_EQ(prompter.messages().back().text, bad.message) << bad.zoom;
+        EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Warning);
     }
-    ASSERT_EQ(prompter.messages().size(), 5u);
-    EXPECT_EQ(prompter.messages()[0].text,
-              QStringLiteral("中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。"));
-    EXPECT_EQ(prompter.messages()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(prompter.messages().size(), std::size(refused));
+
+    // The deepest zoom itself is taken, and the wheel goes no deeper.
+    andWait([&] {
+        zoom->setText(QStringLiteral("1e13"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+    });
+    EXPECT_EQ(window->zoom(), 1e13);
+    andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
+    EXPECT_EQ(window->zoom(), 1e13);
+}
+
+// Enter in each box applies the three typed numbers, whichever box has the focus.
+TEST_F(ExplorerWindowTest, EnterInEachBoxGoesToTheTypedView) {
+    auto* centreX = control<QLineEdit>("explorerCentreXEdit");
+    auto* centreY = control<QLineEdit>("explorerCentreYEdit");
+    auto* zoom = control<QLineEdit>("explorerZoomEdit");
+    double typed = 0.5;
+    for (QLineEdit* box : {centreX, centreY, zoom}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        typed += 0.125;
+        centreX->setText(QString::number(typed));
+        centreY->setText(QStringLiteral("4"));
+        zoom->setText(QStringLiteral("250"));
+        box->setFocus();
+        andWait([&] { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_EQ(window->centreX(), typed);
+        EXPECT_EQ(window->centreY(), 4.0);
+        EXPECT_EQ(window->zoom(), 250.0);
+    }
+}
+
+// The numbers a class reads: the centre to the digits the zoom needs (a hundred-thousandth of a
+// pixel), the zoom without "e+06".
+TEST_F(ExplorerWindowTest, TheViewIsShownWithTheDigitsTheZoomNeeds) {
+    const struct {
+        double x, y, zoom;
+        const char* status;
+    } cases[] = {
+        {1.0 / 3.0, -2.0 / 3.0, 1.0, "倍率 1　中心 (0.3333333, -0.6666667)"},
+        {1.0 / 3.0, 2.0 / 3.0, 1e6, "倍率 1e6　中心 (0.3333333333333, 0.6666666666667)"},
+        {1.0 / 3.0, 5.0, 2.5e12, "倍率 2.5e12　中心 (0.33333333333333331, 5)"},
+        {1.0 / 3.0, 5.0, 12345.678, "倍率 12345.7　中心 (0.33333333333, 5)"},
+    };
+    for (const auto& c : cases) {
+        andWait([&] { window->setView(c.x, c.y, c.zoom); });
+        EXPECT_EQ(window->statusText().toStdString(), c.status) << c.zoom;
+    }
+}
+
+// Every view key acts on the view whichever control has the focus: a combo box neither switches
+// the mode nor the shape, the slider keeps its step; a text box keeps the keys that edit it.
+TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
+    auto* mode = control<QComboBox>("explorerModeBox");
+    auto* shape = control<QComboBox>("explorerShapeBox");
+    auto* slider = control<QSlider>("explorerStepSlider");
+    andWait([&] { mode->setCurrentIndex(1); }); // as chosen with the mouse
+    andWait([&] { window->setStep(4); });
+    const picture::ExplorerFrame fitted = window->frame();
+    struct Key {
+        Qt::Key key;
+        double zoom; // after the key, from zoom 1 at the fitted centre
+        double dx;   // the centre's move in tenths of the view
+        double dy;
+        int step;
+    };
+    const Key keys[] = {
+        {Qt::Key_Plus, 1.25, 0, 0, 4}, {Qt::Key_Minus, 0.8, 0, 0, 4},  {Qt::Key_Left, 1, -1, 0, 4},
+        {Qt::Key_Right, 1, 1, 0, 4},   {Qt::Key_Up, 1, 0, 1, 4},       {Qt::Key_Down, 1, 0, -1, 4},
+        {Qt::Key_PageUp, 1, 0, 0, 5},  {Qt::Key_PageDown, 1, 0, 0, 3}, {Qt::Key_Home, 1, 0, 0, 4}};
+    const auto centreXEdit = control<QLineEdit>("explorerCentreXEdit");
+    QWidget* controls[] = {area,
+                           mode,
+                           shape,
+                           slider,
+                           centreXEdit,
+                           control<QLineEdit>("explorerZoomEdit"),
+                           control<QWidget>("explorerGoButton"),
+                           control<QWidget>("explorerStripButton")};
+    for (QWidget* focused : controls) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(focused->objectName().toStdString() + " " + std::to_string(k.key));
+            andWait([&] {
+                window->setView(fitted.centreX, fitted.centreY, 1.0);
+                window->setStep(4);
+            });
+            focused->setFocus();
+            const bool edit = qobject_cast<QLineEdit*>(focused) != nullptr;
+            const bool editingKey =
+                edit && (k.key == Qt::Key_Left || k.key == Qt::Key_Right || k.key == Qt::Key_Home ||
+                         k.key == Qt::Key_Plus || k.key == Qt::Key_Minus);
+            if (editingKey) {
+                QTest::keyClick(focused, k.key);
+                EXPECT_EQ(window->zoom(), 1.0);
+                EXPECT_EQ(window->centreX(), fitted.centreX);
+                continue;
+            }
+            andWait([&] { QTest::keyClick(focused, k.key); });
+            EXPECT_DOUBLE_EQ(window->zoom(), k.zoom);
+            EXPECT_NEAR(window->centreX(),
+                        fitted.centreX + k.dx * 0.1 * fitted.width / fitted.scale, 1e-9);
+            EXPECT_NEAR(window->centreY(),
+                        fitted.centreY + k.dy * 0.1 * fitted.height / fitted.scale, 1e-9);
+            EXPECT_EQ(slider->value(), k.step);
+            EXPECT_EQ(mode->currentIndex(), 1) << "still the copy machine";
+            EXPECT_EQ(shape->currentIndex(), 0);
+        }
+        // The wheel over the picture zooms whatever has the focus.
+        andWait([&] { window->setView(fitted.centreX, fitted.centreY, 1.0); });
+        const QPointF middle(0.5 * area->width(), 0.5 * area->height());
+        andWait([&] {
+            QWheelEvent wheel(middle, area->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        });
+        EXPECT_DOUBLE_EQ(window->zoom(), 1.25) << focused->objectName().toStdString();
+    }
+    // The keys a text box keeps edit its text.
+    centreXEdit->setText(QStringLiteral("12"));
+    centreXEdit->setFocus();
+    centreXEdit->setCursorPosition(2);
+    QTest::keyClick(centreXEdit, Qt::Key_Home);
+    QTest::keyClick(centreXEdit, Qt::Key_Minus);
+    QTest::keyClick(centreXEdit, Qt::Key_Right);
+    QTest::keyClick(centreXEdit, Qt::Key_Plus);
+    EXPECT_EQ(centreXEdit->text(), QStringLiteral("-1+2"));
 }
 
 TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlider) {
