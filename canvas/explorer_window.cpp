@@ -3,6 +3,7 @@
 #include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
 #include "picture/explorer_view.h"
+#include "platform/control_access.h"
 #include "platform/prompter.h"
 #include "resources/messages.h"
 
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <tuple>
 
 namespace tamrek::canvas {
 
@@ -114,6 +117,7 @@ class ExplorerWindow::Area : public QWidget {
 ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run), bounds_(run.bounds) {
     setWindowTitle(messages::tr(messages::ExplorerTitle));
+    platform::announceAsWindow(*this);
     auto set = std::make_shared<model::TransformationSet>(
         run.transformationSet != nullptr ? *run.transformationSet : model::TransformationSet());
     model::buildSelectionTable(*set);
@@ -148,8 +152,14 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     area_->setObjectName(QStringLiteral("explorerArea"));
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(modeBox_);
-    controls->addWidget(shapeBox_);
+    // Labelled, as a screen reader on Linux names a combo box by its label and its choice.
+    for (auto [label, box] : {std::pair{messages::ExplorerModeLabel, modeBox_},
+                              std::pair{messages::ExplorerShapeLabel, shapeBox_}}) {
+        auto* text = new QLabel(messages::tr(label), this);
+        text->setBuddy(box);
+        controls->addWidget(text);
+        controls->addWidget(box);
+    }
     controls->addWidget(stepSlider_, 1);
     controls->addWidget(strip);
     auto* viewBox = new QHBoxLayout;
@@ -184,18 +194,30 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     shapeBox_->setEnabled(false);
     stepSlider_->setEnabled(false);
 
-    for (QWidget* control :
-         {static_cast<QWidget*>(modeBox_), static_cast<QWidget*>(shapeBox_),
-          static_cast<QWidget*>(stepSlider_), static_cast<QWidget*>(centreXEdit_),
-          static_cast<QWidget*>(centreYEdit_), static_cast<QWidget*>(zoomEdit_),
-          static_cast<QWidget*>(go), static_cast<QWidget*>(strip)}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             modeBox_, shapeBox_, stepSlider_, centreXEdit_, centreYEdit_, zoomEdit_, go, strip}) {
         control->installEventFilter(this);
     }
+    // What a screen reader says of each control, and its tooltip.
+    for (auto [control, name, description] :
+         {std::tuple<QWidget*, const char*, const char*>{area_, messages::ExplorerAreaName,
+                                                         messages::ExplorerAreaDescription},
+          {modeBox_, messages::ExplorerModeName, messages::ExplorerModeDescription},
+          {shapeBox_, messages::ExplorerShapeName, messages::ExplorerShapeDescription},
+          {stepSlider_, messages::ExplorerStepName, messages::ExplorerStepDescription},
+          {centreXEdit_, messages::ExplorerCentreXName, messages::ExplorerCentreDescription},
+          {centreYEdit_, messages::ExplorerCentreYName, messages::ExplorerCentreDescription},
+          {zoomEdit_, messages::ExplorerZoomName, messages::ExplorerZoomDescription}}) {
+        control->setAccessibleName(messages::tr(name));
+        control->setAccessibleDescription(messages::tr(description));
+    }
+    platform::showDescriptionsAsToolTips(*this);
 
     resize(800, 600);
     const picture::ExplorerFrame fitted = picture::fittedFrame(bounds_, 800, 600);
     frame_ = fitted;
     area_->setFocus();
+    updateStatus();
 }
 
 ExplorerWindow::~ExplorerWindow() {

@@ -242,7 +242,7 @@ TEST_F(ExplorerWindowTest, EnterInEachBoxGoesToTheTypedView) {
 }
 
 // The numbers a class reads: the centre to the digits the zoom needs (a hundred-thousandth of a
-// pixel), the zoom without "e+06".
+// pixel), the zoom without "e+06"; and until the frame is drawn, the status line says so.
 TEST_F(ExplorerWindowTest, TheViewIsShownWithTheDigitsTheZoomNeeds) {
     const struct {
         double x, y, zoom;
@@ -254,7 +254,11 @@ TEST_F(ExplorerWindowTest, TheViewIsShownWithTheDigitsTheZoomNeeds) {
         {1.0 / 3.0, 5.0, 12345.678, "倍率 12345.7　中心 (0.33333333333, 5)"},
     };
     for (const auto& c : cases) {
-        andWait([&] { window->setView(c.x, c.y, c.zoom); });
+        andWait([&] {
+            window->setView(c.x, c.y, c.zoom);
+            EXPECT_EQ(window->statusText().toStdString(), std::string(c.status) + "　描画中...")
+                << "while the frame is drawn";
+        });
         EXPECT_EQ(window->statusText().toStdString(), c.status) << c.zoom;
     }
 }
