@@ -190,6 +190,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &ExplorerWindow::saveView);
     addAction(save);
+    addFixedPointActions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     shapeBox_->setEnabled(false);
     stepSlider_->setEnabled(false);
@@ -309,6 +310,29 @@ void ExplorerWindow::setShape(picture::StartShape shape) {
     shape_ = shape;
     shapeBox_->setCurrentIndex(static_cast<int>(shape));
     requestFrame();
+}
+
+void ExplorerWindow::addFixedPointActions() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    for (int i = 0; i < set_->count; ++i) {
+        const model::Transformation& t = set_->transformations[static_cast<std::size_t>(i)];
+        if (t.enabled == 0) {
+            continue;
+        }
+        auto* action =
+            new QAction(messages::format(messages::ExplorerFixedPointFormat, i + 1), this);
+        action->setObjectName(QStringLiteral("explorerFixedPoint%1").arg(i + 1));
+        // Of the map as the run applies it: the six digits shown miss the attractor at depth.
+        const std::optional<model::Point> fixed = model::fixedPoint(t);
+        action->setEnabled(fixed.has_value());
+        if (fixed) {
+            connect(action, &QAction::triggered, this,
+                    [this, p = *fixed] { setView(p.x, p.y, zoom_); });
+        }
+        addAction(action);
+    }
 }
 
 void ExplorerWindow::goToTypedView() {

@@ -72,6 +72,8 @@ class ExplorerWindow : public QWidget {
     // The wheel's and keys' commands on the view: whether the key is one.
     bool viewKey(const QKeyEvent& event);
     void goToTypedView();
+    // The context menu's "centre on the fixed point of map k", one entry per enabled map.
+    void addFixedPointActions();
 
     RunParameters run_;
     // A copy, never changed: the worker reads it while the canvas goes on.

@@ -197,6 +197,9 @@ inline constexpr const char* ExplorerSlowMapsNote =
     QT_TRANSLATE_NOOP("messages", "縮小の遅い変換式があるため、点の描画で表示しています。");
 inline constexpr const char* ExplorerStripMenuText =
     QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
+// A context menu entry per enabled map: %d its number.
+inline constexpr const char* ExplorerFixedPointFormat =
+    QT_TRANSLATE_NOOP("messages", "中心を式 %d の不動点に");
 inline constexpr const char* ExplorerSaveSizeTitle =
     QT_TRANSLATE_NOOP("messages", "表示範囲を画像で保存");
 inline constexpr const char* ExplorerBadInput =

@@ -1001,5 +1001,9 @@ Load them?
         <source>始めの図形:</source>
         <translation>Start shape:</translation>
     </message>
+    <message>
+        <source>中心を式 %d の不動点に</source>
+        <translation>Center on the fixed point of map %d</translation>
+    </message>
 </context>
 </TS>

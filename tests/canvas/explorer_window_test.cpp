@@ -9,6 +9,7 @@
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -339,6 +340,40 @@ TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
     QTest::keyClick(centreXEdit, Qt::Key_Right);
     QTest::keyClick(centreXEdit, Qt::Key_Plus);
     EXPECT_EQ(centreXEdit->text(), QStringLiteral("-1+2"));
+}
+
+// The context menu centres the view on each enabled map's fixed point, as the run applies the
+// map: a point of the attractor, so its pixel is lit even at 1e12.
+TEST_F(ExplorerWindowTest, TheFixedPointCommandCentresOnALitPixelAtDepth) {
+    QStringList entries;
+    for (QAction* action : window->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("画像を保存..."), QStringLiteral("中心を式 1 の不動点に"),
+                           QStringLiteral("中心を式 2 の不動点に"),
+                           QStringLiteral("中心を式 3 の不動点に"),
+                           QStringLiteral("中心を式 4 の不動点に")}));
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        andWait([&] { window->setView(0.0, 0.0, 1e12); });
+        auto* action = window->findChild<QAction*>(QStringLiteral("explorerFixedPoint%1").arg(k));
+        ASSERT_NE(action, nullptr);
+        andWait([&] { action->trigger(); });
+        EXPECT_EQ(window->zoom(), 1e12) << "the zoom stays";
+        const model::Transformation& t = set.transformations[static_cast<std::size_t>(k - 1)];
+        const model::Point centre{window->centreX(), window->centreY()};
+        const model::Point image = model::applyTransformation(t, centre);
+        EXPECT_LT(std::hypot(image.x - centre.x, image.y - centre.y) * window->frame().scale, 0.01)
+            << "the map keeps the centre within a hundredth of a pixel";
+        int px = 0;
+        int py = 0;
+        ASSERT_TRUE(window->frame().pixelOf(0.0, 0.0, px, py));
+        EXPECT_NE(window->image().pixel(px, py), background) << "the centre's pixel is lit";
+        EXPECT_GT(litPixels(window->image(), background), 0);
+    }
 }
 
 TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlider) {
