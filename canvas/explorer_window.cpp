@@ -5,9 +5,11 @@
 #include "picture/explorer_view.h"
 #include "platform/control_access.h"
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 #include "resources/messages.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <tuple>
@@ -30,6 +33,8 @@ namespace tamrek::canvas {
 namespace {
 
 constexpr int StripSteps = 6; // 0 .. 5
+// Around and between the strip's panels, in pixels; the step's number sits in a band under each.
+constexpr int StripGap = 16;
 // A wheel notch, a + or a - zooms by this; an arrow key pans by a tenth of the view.
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
@@ -140,7 +145,8 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     centreYEdit_ = new QLineEdit(this);
     zoomEdit_ = new QLineEdit(this);
     auto* go = new QPushButton(messages::tr(messages::ExplorerGoButton), this);
-    auto* strip = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
+    strip_ = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
+    auto* strip = strip_;
     modeBox_->setObjectName(QStringLiteral("explorerModeBox"));
     shapeBox_->setObjectName(QStringLiteral("explorerShapeBox"));
     stepSlider_->setObjectName(QStringLiteral("explorerStepSlider"));
@@ -194,6 +200,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
     shapeBox_->setEnabled(false);
     stepSlider_->setEnabled(false);
+    strip_->setEnabled(false);
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              modeBox_, shapeBox_, stepSlider_, centreXEdit_, centreYEdit_, zoomEdit_, go, strip}) {
@@ -297,6 +304,7 @@ void ExplorerWindow::setStepsMode(bool steps) {
     modeBox_->setCurrentIndex(steps ? 1 : 0);
     shapeBox_->setEnabled(steps);
     stepSlider_->setEnabled(steps);
+    strip_->setEnabled(steps);
     requestFrame();
 }
 
@@ -542,21 +550,58 @@ void ExplorerWindow::saveView() {
 }
 
 void ExplorerWindow::saveStrip() {
-    stopWorker();
-    // Steps 0 .. 5 side by side, each at the view.
-    QImage strip(frame_.width * StripSteps, frame_.height, QImage::Format_RGB32);
-    strip.fill(tree_->backgroundPixel());
+    if (!steps_) {
+        return;
+    }
+    // A worksheet is printed: a light background saves toner and shows on paper.
+    const bool light = platform::Prompter::current().showMessage(
+                           this, messages::tr(messages::ExplorerStripLightQuestion),
+                           platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+    QImage strip;
     {
-        QPainter painter(&strip);
-        const int shown = step_;
+        const platform::WaitCursor waitCursor;
+        std::array<QImage, StripSteps> panels;
         for (int n = 0; n < StripSteps; ++n) {
-            painter.drawImage(n * frame_.width, 0,
-                              picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr));
+            panels[static_cast<std::size_t>(n)] =
+                picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr);
         }
-        step_ = shown;
+        strip = stripOfSteps(panels, tree_->backgroundPixel(), light);
     }
     savePicture(strip, run_.documentName, this);
-    requestFrame();
+}
+
+QImage ExplorerWindow::stripOfSteps(std::span<const QImage> panels, QRgb background,
+                                    bool light) const {
+    const QFontMetrics metrics(font());
+    const int band = metrics.height() + StripGap;
+    const int count = static_cast<int>(panels.size());
+    QImage strip(count * frame_.width + (count + 1) * StripGap, StripGap + frame_.height + band,
+                 QImage::Format_RGB32);
+    const QRgb paper = light ? qRgb(255, 255, 255) : background;
+    strip.fill(paper);
+    QPainter painter(&strip);
+    painter.setFont(font());
+    painter.setPen(qGray(paper) < 128 ? Qt::white : Qt::black);
+    for (int n = 0; n < count; ++n) {
+        QImage panel = panels[static_cast<std::size_t>(n)];
+        if (light) {
+            // The background becomes the paper, and a colour too light to see on it black.
+            for (int y = 0; y < panel.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(panel.scanLine(y));
+                for (int x = 0; x < panel.width(); ++x) {
+                    const QRgb c = line[x] | 0xFF000000u;
+                    line[x] = c == (background | 0xFF000000u) ? paper
+                              : qGray(c) > 200                ? qRgb(0, 0, 0)
+                                                              : c;
+                }
+            }
+        }
+        const int left = StripGap + n * (frame_.width + StripGap);
+        painter.drawImage(left, StripGap, panel);
+        painter.drawText(QRect(left, StripGap + frame_.height, frame_.width, band), Qt::AlignCenter,
+                         messages::tr(messages::ExplorerStepFormat).arg(n));
+    }
+    return strip;
 }
 
 void openExplorer(const RunParameters& run, QWidget* owner) {

@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <thread>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 
 namespace tamrek::canvas {
@@ -74,6 +76,9 @@ class ExplorerWindow : public QWidget {
     void goToTypedView();
     // The context menu's "centre on the fixed point of map k", one entry per enabled map.
     void addFixedPointActions();
+    // The copy machine's steps side by side at the view, a gap around each and its number under
+    // it; on white paper when `light`.
+    QImage stripOfSteps(std::span<const QImage> panels, QRgb background, bool light) const;
 
     RunParameters run_;
     // A copy, never changed: the worker reads it while the canvas goes on.
@@ -95,6 +100,7 @@ class ExplorerWindow : public QWidget {
     QComboBox* modeBox_ = nullptr;
     QComboBox* shapeBox_ = nullptr;
     QSlider* stepSlider_ = nullptr;
+    QPushButton* strip_ = nullptr;
 
     QImage image_;
     QImage shown_;

@@ -200,6 +200,8 @@ inline constexpr const char* ExplorerStripMenuText =
 // A context menu entry per enabled map: %d its number.
 inline constexpr const char* ExplorerFixedPointFormat =
     QT_TRANSLATE_NOOP("messages", "中心を式 %d の不動点に");
+inline constexpr const char* ExplorerStripLightQuestion =
+    QT_TRANSLATE_NOOP("messages", "印刷用に、白い背景で保存しますか？");
 inline constexpr const char* ExplorerSaveSizeTitle =
     QT_TRANSLATE_NOOP("messages", "表示範囲を画像で保存");
 inline constexpr const char* ExplorerBadInput =

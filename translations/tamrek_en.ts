@@ -1005,5 +1005,9 @@ Load them?
         <source>中心を式 %d の不動点に</source>
         <translation>Center on the fixed point of map %d</translation>
     </message>
+    <message>
+        <source>印刷用に、白い背景で保存しますか？</source>
+        <translation>Save on a white background, for printing?</translation>
+    </message>
 </context>
 </TS>

@@ -501,10 +501,16 @@ TEST_F(ExplorerWindowTest, ACancelledSizeDialogOrProgressWritesNothing) {
     EXPECT_TRUE(QDir(prompter.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
+// The strip for a worksheet: steps 0 to 5 side by side, a gap around each panel and its number
+// in a band under it, on the view's background or, when asked, on white paper with light
+// colours darkened; offered only in the copy machine's mode.
+TEST_F(ExplorerWindowTest, TheStripLaysTheStepsOutWithGapsAndNumbers) {
     auto* mode = control<QComboBox>("explorerModeBox");
     auto* shape = control<QComboBox>("explorerShapeBox");
+    auto* button = control<QWidget>("explorerStripButton");
+    EXPECT_FALSE(button->isEnabled()) << "the attractor has no steps";
     andWait([&] { mode->setCurrentIndex(1); });
+    EXPECT_TRUE(button->isEnabled());
     andWait([&] { shape->setCurrentIndex(1); }); // the triangle
     std::vector<QImage> steps;
     for (int n = 0; n <= 5; ++n) {
@@ -514,16 +520,67 @@ TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
         steps.push_back(window->image());
     }
     andWait([&] { window->setStep(9); });
-    andWait([&] {
-        prompter.queueFile(QStringLiteral("strip.png"));
-        window->saveStrip();
-    });
-    const QImage strip = QImage(prompter.folder() + QStringLiteral("/strip.png"), "PNG")
-                             .convertToFormat(QImage::Format_RGB32);
     const QSize one = window->image().size();
-    ASSERT_EQ(strip.size(), QSize(6 * one.width(), one.height()));
-    for (int n = 0; n <= 5; ++n) {
-        EXPECT_EQ(strip.copy(n * one.width(), 0, one.width(), one.height()), steps[n]) << n;
+    const QRgb white = qRgb(255, 255, 255);
+    std::vector<QImage> labels;
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "as shown");
+        const QString name = light ? QStringLiteral("light.png") : QStringLiteral("strip.png");
+        prompter.queueAnswer(light ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
+        prompter.queueFile(name);
+        window->saveStrip();
+        ASSERT_EQ(prompter.messages().size(), light ? 2u : 1u);
+        EXPECT_EQ(prompter.messages().back().text,
+                  QStringLiteral("印刷用に、白い背景で保存しますか？"));
+        const QImage strip = QImage(prompter.folder() + QLatin1Char('/') + name, "PNG")
+                                 .convertToFormat(QImage::Format_RGB32);
+        // Seven gaps across; one above, the band below.
+        const int gap = (strip.width() - 6 * one.width()) / 7;
+        ASSERT_EQ(strip.width(), 6 * one.width() + 7 * gap);
+        ASSERT_GE(gap, 8);
+        const int band = strip.height() - gap - one.height();
+        ASSERT_GE(band, 10);
+        const QRgb paper = light ? white : background;
+        const auto blank = [&](QRect area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (strip.pixel(x, y) != paper) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(blank({0, 0, strip.width(), gap})) << "the gap above";
+        for (int n = 0; n <= 6; ++n) {
+            EXPECT_TRUE(blank({n * (one.width() + gap), 0, gap, strip.height()})) << "gap " << n;
+        }
+        for (int n = 0; n <= 5; ++n) {
+            const int left = gap + n * (one.width() + gap);
+            const QImage panel = strip.copy(left, gap, one.width(), one.height());
+            const QImage label = strip.copy(left, gap + one.height(), one.width(), band);
+            EXPECT_FALSE(blank({left, gap + one.height(), one.width(), band}))
+                << "step " << n << "'s number";
+            if (!light) {
+                EXPECT_EQ(panel, steps[static_cast<std::size_t>(n)]) << n;
+                labels.push_back(label);
+                continue;
+            }
+            // On paper: lit where the step is lit, white elsewhere, no colour too light to see.
+            for (int y = 0; y < one.height(); ++y) {
+                for (int x = 0; x < one.width(); ++x) {
+                    const bool lit = steps[static_cast<std::size_t>(n)].pixel(x, y) != background;
+                    const QRgb pixel = panel.pixel(x, y);
+                    ASSERT_EQ(pixel != white, lit) << n << ": " << x << "," << y;
+                    if (lit) {
+                        ASSERT_LE(qGray(pixel), 200) << n << ": " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_NE(labels[static_cast<std::size_t>(n)], labels[0]) << "each panel its own number";
     }
     EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 9 回")))
         << "the window stays at its step";
