@@ -146,7 +146,6 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     zoomEdit_ = new QLineEdit(this);
     auto* go = new QPushButton(messages::tr(messages::ExplorerGoButton), this);
     strip_ = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
-    auto* strip = strip_;
     modeBox_->setObjectName(QStringLiteral("explorerModeBox"));
     shapeBox_->setObjectName(QStringLiteral("explorerShapeBox"));
     stepSlider_->setObjectName(QStringLiteral("explorerStepSlider"));
@@ -154,7 +153,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     centreYEdit_->setObjectName(QStringLiteral("explorerCentreYEdit"));
     zoomEdit_->setObjectName(QStringLiteral("explorerZoomEdit"));
     go->setObjectName(QStringLiteral("explorerGoButton"));
-    strip->setObjectName(QStringLiteral("explorerStripButton"));
+    strip_->setObjectName(QStringLiteral("explorerStripButton"));
     area_->setObjectName(QStringLiteral("explorerArea"));
 
     auto* controls = new QHBoxLayout;
@@ -167,7 +166,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
         controls->addWidget(box);
     }
     controls->addWidget(stepSlider_, 1);
-    controls->addWidget(strip);
+    controls->addWidget(strip_);
     auto* viewBox = new QHBoxLayout;
     for (auto [label, edit] : {std::pair{messages::ExplorerCentreXLabel, centreXEdit_},
                                std::pair{messages::ExplorerCentreYLabel, centreYEdit_},
@@ -191,7 +190,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     for (QLineEdit* edit : {centreXEdit_, centreYEdit_, zoomEdit_}) {
         connect(edit, &QLineEdit::returnPressed, this, &ExplorerWindow::goToTypedView);
     }
-    connect(strip, &QPushButton::clicked, this, &ExplorerWindow::saveStrip);
+    connect(strip_, &QPushButton::clicked, this, &ExplorerWindow::saveStrip);
     auto* save = new QAction(messages::tr(messages::SavePictureMenuText), this);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &ExplorerWindow::saveView);
@@ -203,7 +202,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     strip_->setEnabled(false);
 
     for (QWidget* control : std::initializer_list<QWidget*>{
-             modeBox_, shapeBox_, stepSlider_, centreXEdit_, centreYEdit_, zoomEdit_, go, strip}) {
+             modeBox_, shapeBox_, stepSlider_, centreXEdit_, centreYEdit_, zoomEdit_, go, strip_}) {
         control->installEventFilter(this);
     }
     // What a screen reader says of each control, and its tooltip.
