@@ -3,10 +3,13 @@
 #include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
 #include "picture/explorer_view.h"
+#include "platform/control_access.h"
 #include "platform/prompter.h"
+#include "platform/waiting.h"
 #include "resources/messages.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,24 +17,54 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <tuple>
 
 namespace tamrek::canvas {
 
 namespace {
 
 constexpr int StripSteps = 6; // 0 .. 5
+// Around and between the strip's panels, in pixels; the step's number sits in a band under each.
+constexpr int StripGap = 16;
 // A wheel notch, a + or a - zooms by this; an arrow key pans by a tenth of the view.
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
 
-QString number(double value) {
-    return QString::number(value, 'g', 17);
+// A centre coordinate with the decimals that place it within a hundred-thousandth of a pixel at
+// `scale` pixels a unit (about eight digits at zoom 1), never more than a double holds.
+QString centreNumber(double value, double scale) {
+    const int needed = static_cast<int>(std::ceil(std::log10(scale * 1e5)));
+    const double magnitude = std::fabs(value);
+    const int whole =
+        magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    const int decimals = std::clamp(needed, 0, std::max(17 - whole, 0));
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(QLatin1Char('.'))) {
+            text.chop(1);
+        }
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+// A zoom as a class reads it and the zoom box takes it back: 1.5625, 12345.7, 1e6, 2.5e12.
+QString zoomNumber(double zoom) {
+    QString text = QString::number(zoom, 'g', 6);
+    static const QRegularExpression exponent(QStringLiteral("e([+-])0*(\\d)"));
+    text.replace(exponent, QStringLiteral("e\\1\\2"));
+    return text.replace(QStringLiteral("e+"), QStringLiteral("e"));
 }
 
 } // namespace
@@ -89,6 +122,7 @@ class ExplorerWindow::Area : public QWidget {
 ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run), bounds_(run.bounds) {
     setWindowTitle(messages::tr(messages::ExplorerTitle));
+    platform::announceAsWindow(*this);
     auto set = std::make_shared<model::TransformationSet>(
         run.transformationSet != nullptr ? *run.transformationSet : model::TransformationSet());
     model::buildSelectionTable(*set);
@@ -111,7 +145,7 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     centreYEdit_ = new QLineEdit(this);
     zoomEdit_ = new QLineEdit(this);
     auto* go = new QPushButton(messages::tr(messages::ExplorerGoButton), this);
-    auto* strip = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
+    strip_ = new QPushButton(messages::tr(messages::ExplorerStripMenuText), this);
     modeBox_->setObjectName(QStringLiteral("explorerModeBox"));
     shapeBox_->setObjectName(QStringLiteral("explorerShapeBox"));
     stepSlider_->setObjectName(QStringLiteral("explorerStepSlider"));
@@ -119,14 +153,20 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
     centreYEdit_->setObjectName(QStringLiteral("explorerCentreYEdit"));
     zoomEdit_->setObjectName(QStringLiteral("explorerZoomEdit"));
     go->setObjectName(QStringLiteral("explorerGoButton"));
-    strip->setObjectName(QStringLiteral("explorerStripButton"));
+    strip_->setObjectName(QStringLiteral("explorerStripButton"));
     area_->setObjectName(QStringLiteral("explorerArea"));
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(modeBox_);
-    controls->addWidget(shapeBox_);
+    // Labelled, as a screen reader on Linux names a combo box by its label and its choice.
+    for (auto [label, box] : {std::pair{messages::ExplorerModeLabel, modeBox_},
+                              std::pair{messages::ExplorerShapeLabel, shapeBox_}}) {
+        auto* text = new QLabel(messages::tr(label), this);
+        text->setBuddy(box);
+        controls->addWidget(text);
+        controls->addWidget(box);
+    }
     controls->addWidget(stepSlider_, 1);
-    controls->addWidget(strip);
+    controls->addWidget(strip_);
     auto* viewBox = new QHBoxLayout;
     for (auto [label, edit] : {std::pair{messages::ExplorerCentreXLabel, centreXEdit_},
                                std::pair{messages::ExplorerCentreYLabel, centreYEdit_},
@@ -147,20 +187,44 @@ ExplorerWindow::ExplorerWindow(const RunParameters& run, QWidget* parent)
             [this](int index) { setShape(static_cast<picture::StartShape>(index)); });
     connect(stepSlider_, &QSlider::valueChanged, this, [this](int n) { setStep(n); });
     connect(go, &QPushButton::clicked, this, &ExplorerWindow::goToTypedView);
-    connect(zoomEdit_, &QLineEdit::returnPressed, this, &ExplorerWindow::goToTypedView);
-    connect(strip, &QPushButton::clicked, this, &ExplorerWindow::saveStrip);
+    for (QLineEdit* edit : {centreXEdit_, centreYEdit_, zoomEdit_}) {
+        connect(edit, &QLineEdit::returnPressed, this, &ExplorerWindow::goToTypedView);
+    }
+    connect(strip_, &QPushButton::clicked, this, &ExplorerWindow::saveStrip);
     auto* save = new QAction(messages::tr(messages::SavePictureMenuText), this);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &ExplorerWindow::saveView);
     addAction(save);
+    addFixedPointActions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     shapeBox_->setEnabled(false);
     stepSlider_->setEnabled(false);
+    strip_->setEnabled(false);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             modeBox_, shapeBox_, stepSlider_, centreXEdit_, centreYEdit_, zoomEdit_, go, strip_}) {
+        control->installEventFilter(this);
+    }
+    // What a screen reader says of each control, and its tooltip.
+    for (auto [control, name, description] :
+         {std::tuple<QWidget*, const char*, const char*>{area_, messages::ExplorerAreaName,
+                                                         messages::ExplorerAreaDescription},
+          {modeBox_, messages::ExplorerModeName, messages::ExplorerModeDescription},
+          {shapeBox_, messages::ExplorerShapeName, messages::ExplorerShapeDescription},
+          {stepSlider_, messages::ExplorerStepName, messages::ExplorerStepDescription},
+          {centreXEdit_, messages::ExplorerCentreXName, messages::ExplorerCentreDescription},
+          {centreYEdit_, messages::ExplorerCentreYName, messages::ExplorerCentreDescription},
+          {zoomEdit_, messages::ExplorerZoomName, messages::ExplorerZoomDescription}}) {
+        control->setAccessibleName(messages::tr(name));
+        control->setAccessibleDescription(messages::tr(description));
+    }
+    platform::showDescriptionsAsToolTips(*this);
 
     resize(800, 600);
     const picture::ExplorerFrame fitted = picture::fittedFrame(bounds_, 800, 600);
     frame_ = fitted;
     area_->setFocus();
+    updateStatus();
 }
 
 ExplorerWindow::~ExplorerWindow() {
@@ -168,9 +232,9 @@ ExplorerWindow::~ExplorerWindow() {
 }
 
 QString ExplorerWindow::statusText() const {
-    QString text =
-        messages::tr(messages::ExplorerStatusFormat)
-            .arg(QString::number(zoom_, 'g', 6), number(frame_.centreX), number(frame_.centreY));
+    QString text = messages::tr(messages::ExplorerStatusFormat)
+                       .arg(zoomNumber(zoom_), centreNumber(frame_.centreX, frame_.scale),
+                            centreNumber(frame_.centreY, frame_.scale));
     picture::ExplorerContent content;
     if (steps_) {
         content.step = step_;
@@ -189,14 +253,21 @@ QString ExplorerWindow::statusText() const {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);
     }
+    if (drawing_) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerDrawing);
+    }
     return text;
 }
 
 void ExplorerWindow::updateStatus() {
     status_->setText(statusText());
-    centreXEdit_->setText(number(frame_.centreX));
-    centreYEdit_->setText(number(frame_.centreY));
-    zoomEdit_->setText(QString::number(zoom_, 'g', 17));
+}
+
+void ExplorerWindow::showViewInBoxes() {
+    centreXEdit_->setText(centreNumber(frame_.centreX, frame_.scale));
+    centreYEdit_->setText(centreNumber(frame_.centreY, frame_.scale));
+    zoomEdit_->setText(zoomNumber(zoom_));
 }
 
 void ExplorerWindow::setView(double centreX, double centreY, double zoom) {
@@ -215,6 +286,8 @@ void ExplorerWindow::zoomBy(double factor, QPointF about) {
     // The world point under `about` stays there.
     const double ax = about.x() - 0.5 * frame_.width;
     const double ay = 0.5 * frame_.height - about.y();
+    // No deeper than the deepest zoom, the point under `about` still staying.
+    factor = std::min(factor, picture::MaxExplorerZoom / zoom_);
     const double newScale = frame_.scale * factor;
     setView(frame_.centreX + ax / frame_.scale - ax / newScale,
             frame_.centreY + ay / frame_.scale - ay / newScale, zoom_ * factor);
@@ -230,6 +303,7 @@ void ExplorerWindow::setStepsMode(bool steps) {
     modeBox_->setCurrentIndex(steps ? 1 : 0);
     shapeBox_->setEnabled(steps);
     stepSlider_->setEnabled(steps);
+    strip_->setEnabled(steps);
     requestFrame();
 }
 
@@ -245,6 +319,29 @@ void ExplorerWindow::setShape(picture::StartShape shape) {
     requestFrame();
 }
 
+void ExplorerWindow::addFixedPointActions() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    for (int i = 0; i < set_->count; ++i) {
+        const model::Transformation& t = set_->transformations[static_cast<std::size_t>(i)];
+        if (t.enabled == 0) {
+            continue;
+        }
+        auto* action =
+            new QAction(messages::format(messages::ExplorerFixedPointFormat, i + 1), this);
+        action->setObjectName(QStringLiteral("explorerFixedPoint%1").arg(i + 1));
+        // Of the map as the run applies it: the six digits shown miss the attractor at depth.
+        const std::optional<model::Point> fixed = model::fixedPoint(t);
+        action->setEnabled(fixed.has_value());
+        if (fixed) {
+            connect(action, &QAction::triggered, this,
+                    [this, p = *fixed] { setView(p.x, p.y, zoom_); });
+        }
+        addAction(action);
+    }
+}
+
 void ExplorerWindow::goToTypedView() {
     bool okX = false;
     bool okY = false;
@@ -255,6 +352,11 @@ void ExplorerWindow::goToTypedView() {
     if (!okX || !okY || !okZoom || !std::isfinite(x) || !std::isfinite(y) || !(zoom > 0.0) ||
         !std::isfinite(zoom)) {
         platform::Prompter::current().showMessage(this, messages::tr(messages::ExplorerBadInput),
+                                                  platform::MessageIcon::Warning);
+        return;
+    }
+    if (zoom > picture::MaxExplorerZoom) {
+        platform::Prompter::current().showMessage(this, messages::tr(messages::ExplorerZoomTooDeep),
                                                   platform::MessageIcon::Warning);
         return;
     }
@@ -276,10 +378,40 @@ void ExplorerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
+    if (!viewKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // A text box keeps the keys that edit its text; every other control leaves the view keys to
+    // the view (a combo box would switch the mode, the slider the step).
+    if (qobject_cast<QLineEdit*>(watched) != nullptr) {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return QWidget::eventFilter(watched, event);
+        }
+    }
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    return key.key() != Qt::Key_Escape && viewKey(key);
+}
+
+bool ExplorerWindow::viewKey(const QKeyEvent& event) {
     const QPointF centre(0.5 * frame_.width, 0.5 * frame_.height);
     const double tenthX = 0.1 * frame_.width;
     const double tenthY = 0.1 * frame_.height;
-    switch (event->key()) {
+    switch (event.key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         zoomBy(ZoomStep, centre);
@@ -314,9 +446,9 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
         close();
         break;
     default:
-        QWidget::keyPressEvent(event);
-        return;
+        return false;
     }
+    return true;
 }
 
 picture::ExplorerRequest ExplorerWindow::request(const picture::ExplorerFrame& frame,
@@ -345,10 +477,13 @@ void ExplorerWindow::stopWorker() {
 }
 
 void ExplorerWindow::requestFrame() {
-    updateStatus();
+    showViewInBoxes();
     if (frame_.width <= 0 || frame_.height <= 0) {
+        updateStatus();
         return;
     }
+    drawing_ = true;
+    updateStatus();
     stopWorker();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     const int generation = ++generation_;
@@ -386,6 +521,8 @@ void ExplorerWindow::frameDrawn(int generation, QImage image, bool full) {
         image_ = image;
         imageGeneration_ = generation;
         ++finished_;
+        drawing_ = false;
+        updateStatus();
     }
     area_->update();
 }
@@ -412,21 +549,58 @@ void ExplorerWindow::saveView() {
 }
 
 void ExplorerWindow::saveStrip() {
-    stopWorker();
-    // Steps 0 .. 5 side by side, each at the view.
-    QImage strip(frame_.width * StripSteps, frame_.height, QImage::Format_RGB32);
-    strip.fill(tree_->backgroundPixel());
+    if (!steps_) {
+        return;
+    }
+    // A worksheet is printed: a light background saves toner and shows on paper.
+    const bool light = platform::Prompter::current().showMessage(
+                           this, messages::tr(messages::ExplorerStripLightQuestion),
+                           platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+    QImage strip;
     {
-        QPainter painter(&strip);
-        const int shown = step_;
+        const platform::WaitCursor waitCursor;
+        std::array<QImage, StripSteps> panels;
         for (int n = 0; n < StripSteps; ++n) {
-            painter.drawImage(n * frame_.width, 0,
-                              picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr));
+            panels[static_cast<std::size_t>(n)] =
+                picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr);
         }
-        step_ = shown;
+        strip = stripOfSteps(panels, tree_->backgroundPixel(), light);
     }
     savePicture(strip, run_.documentName, this);
-    requestFrame();
+}
+
+QImage ExplorerWindow::stripOfSteps(std::span<const QImage> panels, QRgb background,
+                                    bool light) const {
+    const QFontMetrics metrics(font());
+    const int band = metrics.height() + StripGap;
+    const int count = static_cast<int>(panels.size());
+    QImage strip(count * frame_.width + (count + 1) * StripGap, StripGap + frame_.height + band,
+                 QImage::Format_RGB32);
+    const QRgb paper = light ? qRgb(255, 255, 255) : background;
+    strip.fill(paper);
+    QPainter painter(&strip);
+    painter.setFont(font());
+    painter.setPen(qGray(paper) < 128 ? Qt::white : Qt::black);
+    for (int n = 0; n < count; ++n) {
+        QImage panel = panels[static_cast<std::size_t>(n)];
+        if (light) {
+            // The background becomes the paper, and a colour too light to see on it black.
+            for (int y = 0; y < panel.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(panel.scanLine(y));
+                for (int x = 0; x < panel.width(); ++x) {
+                    const QRgb c = line[x] | 0xFF000000u;
+                    line[x] = c == (background | 0xFF000000u) ? paper
+                              : qGray(c) > 200                ? qRgb(0, 0, 0)
+                                                              : c;
+                }
+            }
+        }
+        const int left = StripGap + n * (frame_.width + StripGap);
+        painter.drawImage(left, StripGap, panel);
+        painter.drawText(QRect(left, StripGap + frame_.height, frame_.width, band), Qt::AlignCenter,
+                         messages::tr(messages::ExplorerStepFormat).arg(n));
+    }
+    return strip;
 }
 
 void openExplorer(const RunParameters& run, QWidget* owner) {

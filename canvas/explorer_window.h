@@ -10,11 +10,13 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <thread>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 
 namespace tamrek::canvas {
@@ -24,7 +26,8 @@ namespace tamrek::canvas {
 // steps. Zoom 1 is the run's bounds fitted as the canvas fits them. Frames are drawn on a worker
 // thread, coarse first, and a new view cancels the frame in flight. The wheel zooms about the
 // cursor, a left drag pans, + and - zoom about the centre, the arrow keys pan, Home returns to
-// zoom 1, Ctrl+S saves the view as PNG, Escape closes the window.
+// zoom 1, Page Up and Page Down step the copy machine, whichever control has the focus (a text
+// box keeps its editing keys); Ctrl+S saves the view as PNG, Escape closes the window.
 class ExplorerWindow : public QWidget {
     Q_OBJECT
 
@@ -54,6 +57,7 @@ class ExplorerWindow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class Area;
@@ -66,7 +70,15 @@ class ExplorerWindow : public QWidget {
     // game takes fewer points.
     picture::ExplorerRequest request(const picture::ExplorerFrame& frame, bool coarse) const;
     void updateStatus();
+    void showViewInBoxes();
+    // The wheel's and keys' commands on the view: whether the key is one.
+    bool viewKey(const QKeyEvent& event);
     void goToTypedView();
+    // The context menu's "centre on the fixed point of map k", one entry per enabled map.
+    void addFixedPointActions();
+    // The copy machine's steps side by side at the view, a gap around each and its number under
+    // it; on white paper when `light`.
+    QImage stripOfSteps(std::span<const QImage> panels, QRgb background, bool light) const;
 
     RunParameters run_;
     // A copy, never changed: the worker reads it while the canvas goes on.
@@ -88,11 +100,13 @@ class ExplorerWindow : public QWidget {
     QComboBox* modeBox_ = nullptr;
     QComboBox* shapeBox_ = nullptr;
     QSlider* stepSlider_ = nullptr;
+    QPushButton* strip_ = nullptr;
 
     QImage image_;
     QImage shown_;
     int shownDivisor_ = 1;
     int finished_ = 0;
+    bool drawing_ = false;    // a frame is asked for and not yet finished
     int imageGeneration_ = 0; // the request image_ was drawn for
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;

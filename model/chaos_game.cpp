@@ -4,8 +4,32 @@
 #include "model/point_pass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tamrek::model {
+
+std::optional<Point> fixedPoint(const Transformation& t) {
+    // (I - A) p = r, solved for r = (e, f) and then for the residual w(p) - p.
+    const double m00 = 1.0 - t.a;
+    const double m11 = 1.0 - t.d;
+    const double det = m00 * m11 - t.b * t.c;
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) {
+        return std::nullopt;
+    }
+    const auto solve = [&](double rx, double ry) {
+        return Point{(rx * m11 + t.b * ry) / det, (m00 * ry + t.c * rx) / det};
+    };
+    Point p = solve(t.e, t.f);
+    for (int i = 0; i < 2; ++i) {
+        const Point w = applyTransformation(t, p);
+        const Point d = solve(w.x - p.x, w.y - p.y);
+        p = {p.x + d.x, p.y + d.y};
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        return std::nullopt;
+    }
+    return p;
+}
 
 RunCheck checkRun(const TransformationSet& set, int firstPoint, int lastPoint) {
     if (set.enabledCount() == 0) {

@@ -4,6 +4,7 @@
 #include "model/transformation_set.h"
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 namespace tamrek::model {
@@ -109,6 +110,10 @@ inline Point applyTransformation(const Transformation& t, Point p) {
     const double y = ((p.x * t.c) + (p.y * t.d)) + t.f;
     return {x, y};
 }
+
+// The point the map keeps where it is, as applyTransformation rounds (the closed form, then
+// corrected by the map's own residual); none when the map has no single one (1 - A singular).
+std::optional<Point> fixedPoint(const Transformation& t);
 
 struct StepResult {
     Point point;

@@ -215,7 +215,12 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
     // The colour of every first map and history: the first priority whose map is in the
     // history, else the first map's own colour, as the chaos game colours a step.
     const auto method = static_cast<ColoringMethod>(set.coloringMethod);
-    stageReplaced_ = method == ColoringMethod::ByStage;
+    // Stages of one colour (the default) are that colour, as the canvas draws them.
+    const bool oneStageColour =
+        method == ColoringMethod::ByStage &&
+        std::all_of(set.stageColors.begin(), set.stageColors.end(),
+                    [&](model::Color c) { return c == set.stageColors[0]; });
+    stageReplaced_ = method == ColoringMethod::ByStage && !oneStageColour;
     std::vector<int> priorityMaps; // positions in maps_
     if (method == ColoringMethod::ByHistory) {
         historyLength_ = std::clamp(set.historyLength, 1, model::HistorySlots);
@@ -231,11 +236,11 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
     }
     // A slot: the map whose colour a piece takes (the first map's own, or a priority's), or
     // the single colour in slot 0.
-    const bool single = method == ColoringMethod::SingleColor;
+    const bool single = method == ColoringMethod::SingleColor || oneStageColour;
+    const model::Color singleColour = oneStageColour ? set.stageColors[0] : set.singleColor;
     for (const Map& m : maps_) {
         palette_.push_back(surfaces::toPixel(
-            single ? set.singleColor
-                   : set.transformations[static_cast<std::size_t>(m.index)].color));
+            single ? singleColour : set.transformations[static_cast<std::size_t>(m.index)].color));
     }
     slots_.assign(maps_.size() * 256, 0);
     for (std::size_t first = 0; first < maps_.size(); ++first) {

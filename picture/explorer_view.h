@@ -19,6 +19,8 @@ struct ExplorerContent {
 };
 
 inline constexpr int MaxExplorerStep = 12;
+// The deepest zoom: beyond it a pixel is too small for the doubles of the view to tell apart.
+inline constexpr double MaxExplorerZoom = 1e13;
 // The chaos game's points for a set without a bounded tree: a coarse frame's and a full one's.
 inline constexpr int ExplorerCoarsePoints = 1000000;
 inline constexpr int ExplorerFullPoints = 20000000;

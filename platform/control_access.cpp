@@ -15,6 +15,7 @@ namespace tamrek::platform {
 namespace {
 
 constexpr const char* ButtonProperty = "tamrekAnnouncedAsButton";
+constexpr const char* WindowProperty = "tamrekAnnouncedAsWindow";
 constexpr const char* ToolTipsProperty = "tamrekTransparentToolTips";
 
 class ButtonAccessible : public QAccessibleWidget {
@@ -39,12 +40,23 @@ class ButtonAccessible : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* buttonFactory(const QString&, QObject* object) {
+QAccessibleInterface* announcedFactory(const QString&, QObject* object) {
     auto* control = qobject_cast<QWidget*>(object);
     if (control != nullptr && control->property(ButtonProperty).toBool()) {
         return new ButtonAccessible(control);
     }
+    if (control != nullptr && control->property(WindowProperty).toBool()) {
+        return new QAccessibleWidget(control, QAccessible::Window);
+    }
     return nullptr;
+}
+
+void installAnnouncedFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(announcedFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 // The topmost visible descendant of parent at point (parent's pixels) with a tooltip,
@@ -91,12 +103,13 @@ class TransparentToolTips : public QObject {
 } // namespace
 
 void announceAsButton(QWidget& control) {
-    static const bool installed = [] {
-        QAccessible::installFactory(buttonFactory);
-        return true;
-    }();
-    (void)installed;
+    installAnnouncedFactory();
     control.setProperty(ButtonProperty, true);
+}
+
+void announceAsWindow(QWidget& window) {
+    installAnnouncedFactory();
+    window.setProperty(WindowProperty, true);
 }
 
 void paintFocusMark(QPainter& painter, const QRect& mark) {

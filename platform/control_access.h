@@ -14,6 +14,10 @@ namespace tamrek::platform {
 // Call before anything asks for the control's accessibility.
 void announceAsButton(QWidget& control);
 
+// A top-level QWidget is announced as a window (Qt announces it as a client area, which a
+// screen reader calls a filler). Call before anything asks for the window's accessibility.
+void announceAsWindow(QWidget& window);
+
 // Every control of the window with an accessible description shows the description as its
 // tooltip too, also where the control lets the mouse through to the window (a picture over a
 // black frame, a swatch). Call once the descriptions are set.

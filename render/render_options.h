@@ -2,6 +2,7 @@
 
 #include "model/transformation_set.h"
 #include "picture/explorer_render.h"
+#include "picture/explorer_view.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,7 +69,7 @@ struct RenderOptions {
     bool explorerView() const { return zoom || center || steps; }
 };
 
-inline constexpr double MaxZoom = 1e13;
+inline constexpr double MaxZoom = picture::MaxExplorerZoom;
 
 // Either options to run with, or an exit code and the text to print (the help on standard
 // output, an error with the usage line on standard error).

@@ -197,10 +197,17 @@ inline constexpr const char* ExplorerSlowMapsNote =
     QT_TRANSLATE_NOOP("messages", "縮小の遅い変換式があるため、点の描画で表示しています。");
 inline constexpr const char* ExplorerStripMenuText =
     QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
+// A context menu entry per enabled map: %d its number.
+inline constexpr const char* ExplorerFixedPointFormat =
+    QT_TRANSLATE_NOOP("messages", "中心を式 %d の不動点に");
+inline constexpr const char* ExplorerStripLightQuestion =
+    QT_TRANSLATE_NOOP("messages", "印刷用に、白い背景で保存しますか？");
 inline constexpr const char* ExplorerSaveSizeTitle =
     QT_TRANSLATE_NOOP("messages", "表示範囲を画像で保存");
 inline constexpr const char* ExplorerBadInput =
     QT_TRANSLATE_NOOP("messages", "中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
+inline constexpr const char* ExplorerZoomTooDeep = QT_TRANSLATE_NOOP(
+    "messages", "倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。");
 
 // The load and save choosers: their file types and the extension given to a bare name.
 inline constexpr const char* DataFileFilter = QT_TRANSLATE_NOOP(
@@ -446,6 +453,31 @@ inline constexpr const char* PanelSwatchDescription =
 inline constexpr const char* HistoryLengthName =
     QT_TRANSLATE_NOOP("messages", "使用履歴の回数（８回以内）");
 inline constexpr const char* PriorityName = QT_TRANSLATE_NOOP("messages", "優先する変換式の番号");
+// The explorer's controls.
+inline constexpr const char* ExplorerAreaName = QT_TRANSLATE_NOOP("messages", "拡大表示の図");
+inline constexpr const char* ExplorerAreaDescription = QT_TRANSLATE_NOOP(
+    "messages",
+    "ホイールか + と - で拡大・縮小、ドラッグか矢印キーで移動、Home で倍率 1 に戻ります。");
+inline constexpr const char* ExplorerModeLabel = QT_TRANSLATE_NOOP("messages", "表示:");
+inline constexpr const char* ExplorerModeName = QT_TRANSLATE_NOOP("messages", "表示");
+inline constexpr const char* ExplorerModeDescription = QT_TRANSLATE_NOOP(
+    "messages", "図形そのものか、始めの図形に変換式を繰り返し当てはめた図形の反復かを選びます。");
+inline constexpr const char* ExplorerShapeLabel = QT_TRANSLATE_NOOP("messages", "始めの図形:");
+inline constexpr const char* ExplorerShapeName = QT_TRANSLATE_NOOP("messages", "始めの図形");
+inline constexpr const char* ExplorerShapeDescription =
+    QT_TRANSLATE_NOOP("messages", "図形の反復が始める図形です。");
+inline constexpr const char* ExplorerStepName = QT_TRANSLATE_NOOP("messages", "反復の回数");
+inline constexpr const char* ExplorerStepDescription = QT_TRANSLATE_NOOP(
+    "messages",
+    "始めの図形に変換式を当てはめる回数（0～12 回）。Page Up と Page Down でも変わります。");
+inline constexpr const char* ExplorerCentreXName = QT_TRANSLATE_NOOP("messages", "中心の X 座標");
+inline constexpr const char* ExplorerCentreYName = QT_TRANSLATE_NOOP("messages", "中心の Y 座標");
+inline constexpr const char* ExplorerCentreDescription =
+    QT_TRANSLATE_NOOP("messages", "表示の中心。Enter で入力した表示に移動します。");
+inline constexpr const char* ExplorerZoomName = QT_TRANSLATE_NOOP("messages", "倍率");
+inline constexpr const char* ExplorerZoomDescription = QT_TRANSLATE_NOOP(
+    "messages",
+    "1 は描画ウィンドウと同じ表示、最大 1e13（1e6 は 1,000,000 倍）。Enter で移動します。");
 
 // What both programs print for --version, after the line with their name and version.
 inline constexpr const char* VersionNotice =

@@ -937,5 +937,77 @@ Load them?
         <source>縮小の遅い変換式があるため、点の描画で表示しています。</source>
         <translation>A map contracts too slowly for the exact drawing, so the picture is drawn point by point.</translation>
     </message>
+    <message>
+        <source>倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。</source>
+        <translation>The zoom goes up to 1e13. At a deeper zoom the arithmetic can no longer tell the pixels apart.</translation>
+    </message>
+    <message>
+        <source>拡大表示の図</source>
+        <translation>Zoomed picture</translation>
+    </message>
+    <message>
+        <source>ホイールか + と - で拡大・縮小、ドラッグか矢印キーで移動、Home で倍率 1 に戻ります。</source>
+        <translation>The wheel or + and - zoom in and out, a drag or the arrow keys move the view, Home goes back to zoom 1.</translation>
+    </message>
+    <message>
+        <source>図形そのものか、始めの図形に変換式を繰り返し当てはめた図形の反復かを選びます。</source>
+        <translation>Chooses the attractor itself, or the copy machine: a start shape with the maps applied to it again and again.</translation>
+    </message>
+    <message>
+        <source>始めの図形</source>
+        <translation>Start shape</translation>
+    </message>
+    <message>
+        <source>図形の反復が始める図形です。</source>
+        <translation>The shape the copy machine starts from.</translation>
+    </message>
+    <message>
+        <source>反復の回数</source>
+        <translation>Number of steps</translation>
+    </message>
+    <message>
+        <source>始めの図形に変換式を当てはめる回数（0～12 回）。Page Up と Page Down でも変わります。</source>
+        <translation>How many times the maps are applied to the start shape (0 to 12). Page Up and Page Down change it too.</translation>
+    </message>
+    <message>
+        <source>中心の X 座標</source>
+        <translation>Center X</translation>
+    </message>
+    <message>
+        <source>中心の Y 座標</source>
+        <translation>Center Y</translation>
+    </message>
+    <message>
+        <source>表示の中心。Enter で入力した表示に移動します。</source>
+        <translation>The center of the view. Enter goes to the view typed.</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>1 は描画ウィンドウと同じ表示、最大 1e13（1e6 は 1,000,000 倍）。Enter で移動します。</source>
+        <translation>1 is the canvas&apos;s view, at most 1e13 (1e6 is 1,000,000 times). Enter goes to the view typed.</translation>
+    </message>
+    <message>
+        <source>表示:</source>
+        <translation>Show:</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>始めの図形:</source>
+        <translation>Start shape:</translation>
+    </message>
+    <message>
+        <source>中心を式 %d の不動点に</source>
+        <translation>Center on the fixed point of map %d</translation>
+    </message>
+    <message>
+        <source>印刷用に、白い背景で保存しますか？</source>
+        <translation>Save on a white background, for printing?</translation>
+    </message>
 </context>
 </TS>

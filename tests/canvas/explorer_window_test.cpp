@@ -9,6 +9,7 @@
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -30,21 +31,12 @@ namespace {
 
 using test::ScriptedPrompter;
 
-// The view the status line shows: "倍率 Z　中心 (X, Y)" and what follows.
+// The view shown, in full precision (the status line rounds it).
 struct ShownView {
     double zoom = 0.0;
     double x = 0.0;
     double y = 0.0;
 };
-
-ShownView parseStatus(const QString& status) {
-    static const QRegularExpression view(
-        QStringLiteral("^倍率 (\\S+)　中心 \\(([^,]+), ([^)]+)\\)"));
-    const QRegularExpressionMatch match = view.match(status);
-    EXPECT_TRUE(match.hasMatch()) << status.toStdString();
-    return {match.captured(1).toDouble(), match.captured(2).toDouble(),
-            match.captured(3).toDouble()};
-}
 
 // Pixels other than the background.
 int litPixels(const QImage& image, QRgb background) {
@@ -79,7 +71,7 @@ class ExplorerWindowTest : public testing::Test {
         act();
         waitForFrame(before);
     }
-    ShownView shown() const { return parseStatus(window->statusText()); }
+    ShownView shown() const { return {window->zoom(), window->centreX(), window->centreY()}; }
     // The world point at a pixel of the area, by the view the status line shows.
     QPointF worldAt(QPointF pixel) const {
         const picture::ExplorerFrame& f = window->frame();
@@ -196,18 +188,192 @@ TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
         zoom->setText(QStringLiteral("1e6"));
         QTest::keyClick(zoom, Qt::Key_Return);
     });
-    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)"));
     EXPECT_EQ(centreX->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(zoom->text(), QStringLiteral("1e6"));
 
-    for (const char* bad : {"x", "0", "-2", "inf", ""}) {
-        zoom->setText(QString::fromLatin1(bad));
+    const QString badNumber =
+        QStringLiteral("中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。");
+    const QString tooDeep = QStringLiteral(
+        "倍率は 1e13 までです。それより深い拡大では、計算の精度が画素を区別できません。");
+    const struct {
+        const char* zoom;
+        const QString& message;
+    } refused[] = {{"x", badNumber},   {"0", badNumber}, {"-2", badNumber},
+                   {"inf", badNumber}, {"", badNumber},  {"1.0000001e13", tooDeep},
+                   {"1e17", tooDeep}};
+    for (const auto& bad : refused) {
+        zoom->setText(QString::fromLatin1(bad.zoom));
         QTest::keyClick(zoom, Qt::Key_Return);
-        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e+06　中心 (0.25, 5)")) << bad;
+        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)")) << bad.zoom;
+        ASSERT_FALSE(prompter.messages().empty());
+        EXPECT_EQ(prompter.messages().back().text, bad.message) << bad.zoom;
+        EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Warning);
     }
-    ASSERT_EQ(prompter.messages().size(), 5u);
-    EXPECT_EQ(prompter.messages()[0].text,
-              QStringLiteral("中心と倍率には数値を入力して下さい（倍率は 0 より大きく）。"));
-    EXPECT_EQ(prompter.messages()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(prompter.messages().size(), std::size(refused));
+
+    // The deepest zoom itself is taken, and the wheel goes no deeper.
+    andWait([&] {
+        zoom->setText(QStringLiteral("1e13"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+    });
+    EXPECT_EQ(window->zoom(), 1e13);
+    andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
+    EXPECT_EQ(window->zoom(), 1e13);
+}
+
+// Enter in each box applies the three typed numbers, whichever box has the focus.
+TEST_F(ExplorerWindowTest, EnterInEachBoxGoesToTheTypedView) {
+    auto* centreX = control<QLineEdit>("explorerCentreXEdit");
+    auto* centreY = control<QLineEdit>("explorerCentreYEdit");
+    auto* zoom = control<QLineEdit>("explorerZoomEdit");
+    double typed = 0.5;
+    for (QLineEdit* box : {centreX, centreY, zoom}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        typed += 0.125;
+        centreX->setText(QString::number(typed));
+        centreY->setText(QStringLiteral("4"));
+        zoom->setText(QStringLiteral("250"));
+        box->setFocus();
+        andWait([&] { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_EQ(window->centreX(), typed);
+        EXPECT_EQ(window->centreY(), 4.0);
+        EXPECT_EQ(window->zoom(), 250.0);
+    }
+}
+
+// The numbers a class reads: the centre to the digits the zoom needs (a hundred-thousandth of a
+// pixel), the zoom without "e+06"; and until the frame is drawn, the status line says so.
+TEST_F(ExplorerWindowTest, TheViewIsShownWithTheDigitsTheZoomNeeds) {
+    const struct {
+        double x, y, zoom;
+        const char* status;
+    } cases[] = {
+        {1.0 / 3.0, -2.0 / 3.0, 1.0, "倍率 1　中心 (0.3333333, -0.6666667)"},
+        {1.0 / 3.0, 2.0 / 3.0, 1e6, "倍率 1e6　中心 (0.3333333333333, 0.6666666666667)"},
+        {1.0 / 3.0, 5.0, 2.5e12, "倍率 2.5e12　中心 (0.33333333333333331, 5)"},
+        {1.0 / 3.0, 5.0, 12345.678, "倍率 12345.7　中心 (0.33333333333, 5)"},
+    };
+    for (const auto& c : cases) {
+        andWait([&] {
+            window->setView(c.x, c.y, c.zoom);
+            EXPECT_EQ(window->statusText().toStdString(), std::string(c.status) + "　描画中...")
+                << "while the frame is drawn";
+        });
+        EXPECT_EQ(window->statusText().toStdString(), c.status) << c.zoom;
+    }
+}
+
+// Every view key acts on the view whichever control has the focus: a combo box neither switches
+// the mode nor the shape, the slider keeps its step; a text box keeps the keys that edit it.
+TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
+    auto* mode = control<QComboBox>("explorerModeBox");
+    auto* shape = control<QComboBox>("explorerShapeBox");
+    auto* slider = control<QSlider>("explorerStepSlider");
+    andWait([&] { mode->setCurrentIndex(1); }); // as chosen with the mouse
+    andWait([&] { window->setStep(4); });
+    const picture::ExplorerFrame fitted = window->frame();
+    struct Key {
+        Qt::Key key;
+        double zoom; // after the key, from zoom 1 at the fitted centre
+        double dx;   // the centre's move in tenths of the view
+        double dy;
+        int step;
+    };
+    const Key keys[] = {
+        {Qt::Key_Plus, 1.25, 0, 0, 4}, {Qt::Key_Minus, 0.8, 0, 0, 4},  {Qt::Key_Left, 1, -1, 0, 4},
+        {Qt::Key_Right, 1, 1, 0, 4},   {Qt::Key_Up, 1, 0, 1, 4},       {Qt::Key_Down, 1, 0, -1, 4},
+        {Qt::Key_PageUp, 1, 0, 0, 5},  {Qt::Key_PageDown, 1, 0, 0, 3}, {Qt::Key_Home, 1, 0, 0, 4}};
+    const auto centreXEdit = control<QLineEdit>("explorerCentreXEdit");
+    QWidget* controls[] = {area,
+                           mode,
+                           shape,
+                           slider,
+                           centreXEdit,
+                           control<QLineEdit>("explorerZoomEdit"),
+                           control<QWidget>("explorerGoButton"),
+                           control<QWidget>("explorerStripButton")};
+    for (QWidget* focused : controls) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(focused->objectName().toStdString() + " " + std::to_string(k.key));
+            andWait([&] {
+                window->setView(fitted.centreX, fitted.centreY, 1.0);
+                window->setStep(4);
+            });
+            focused->setFocus();
+            const bool edit = qobject_cast<QLineEdit*>(focused) != nullptr;
+            const bool editingKey =
+                edit && (k.key == Qt::Key_Left || k.key == Qt::Key_Right || k.key == Qt::Key_Home ||
+                         k.key == Qt::Key_Plus || k.key == Qt::Key_Minus);
+            if (editingKey) {
+                QTest::keyClick(focused, k.key);
+                EXPECT_EQ(window->zoom(), 1.0);
+                EXPECT_EQ(window->centreX(), fitted.centreX);
+                continue;
+            }
+            andWait([&] { QTest::keyClick(focused, k.key); });
+            EXPECT_DOUBLE_EQ(window->zoom(), k.zoom);
+            EXPECT_NEAR(window->centreX(),
+                        fitted.centreX + k.dx * 0.1 * fitted.width / fitted.scale, 1e-9);
+            EXPECT_NEAR(window->centreY(),
+                        fitted.centreY + k.dy * 0.1 * fitted.height / fitted.scale, 1e-9);
+            EXPECT_EQ(slider->value(), k.step);
+            EXPECT_EQ(mode->currentIndex(), 1) << "still the copy machine";
+            EXPECT_EQ(shape->currentIndex(), 0);
+        }
+        // The wheel over the picture zooms whatever has the focus.
+        andWait([&] { window->setView(fitted.centreX, fitted.centreY, 1.0); });
+        const QPointF middle(0.5 * area->width(), 0.5 * area->height());
+        andWait([&] {
+            QWheelEvent wheel(middle, area->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        });
+        EXPECT_DOUBLE_EQ(window->zoom(), 1.25) << focused->objectName().toStdString();
+    }
+    // The keys a text box keeps edit its text.
+    centreXEdit->setText(QStringLiteral("12"));
+    centreXEdit->setFocus();
+    centreXEdit->setCursorPosition(2);
+    QTest::keyClick(centreXEdit, Qt::Key_Home);
+    QTest::keyClick(centreXEdit, Qt::Key_Minus);
+    QTest::keyClick(centreXEdit, Qt::Key_Right);
+    QTest::keyClick(centreXEdit, Qt::Key_Plus);
+    EXPECT_EQ(centreXEdit->text(), QStringLiteral("-1+2"));
+}
+
+// The context menu centres the view on each enabled map's fixed point, as the run applies the
+// map: a point of the attractor, so its pixel is lit even at 1e12.
+TEST_F(ExplorerWindowTest, TheFixedPointCommandCentresOnALitPixelAtDepth) {
+    QStringList entries;
+    for (QAction* action : window->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("画像を保存..."), QStringLiteral("中心を式 1 の不動点に"),
+                           QStringLiteral("中心を式 2 の不動点に"),
+                           QStringLiteral("中心を式 3 の不動点に"),
+                           QStringLiteral("中心を式 4 の不動点に")}));
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        andWait([&] { window->setView(0.0, 0.0, 1e12); });
+        auto* action = window->findChild<QAction*>(QStringLiteral("explorerFixedPoint%1").arg(k));
+        ASSERT_NE(action, nullptr);
+        andWait([&] { action->trigger(); });
+        EXPECT_EQ(window->zoom(), 1e12) << "the zoom stays";
+        const model::Transformation& t = set.transformations[static_cast<std::size_t>(k - 1)];
+        const model::Point centre{window->centreX(), window->centreY()};
+        const model::Point image = model::applyTransformation(t, centre);
+        EXPECT_LT(std::hypot(image.x - centre.x, image.y - centre.y) * window->frame().scale, 0.01)
+            << "the map keeps the centre within a hundredth of a pixel";
+        int px = 0;
+        int py = 0;
+        ASSERT_TRUE(window->frame().pixelOf(0.0, 0.0, px, py));
+        EXPECT_NE(window->image().pixel(px, py), background) << "the centre's pixel is lit";
+        EXPECT_GT(litPixels(window->image(), background), 0);
+    }
 }
 
 TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlider) {
@@ -335,10 +501,16 @@ TEST_F(ExplorerWindowTest, ACancelledSizeDialogOrProgressWritesNothing) {
     EXPECT_TRUE(QDir(prompter.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
+// The strip for a worksheet: steps 0 to 5 side by side, a gap around each panel and its number
+// in a band under it, on the view's background or, when asked, on white paper with light
+// colours darkened; offered only in the copy machine's mode.
+TEST_F(ExplorerWindowTest, TheStripLaysTheStepsOutWithGapsAndNumbers) {
     auto* mode = control<QComboBox>("explorerModeBox");
     auto* shape = control<QComboBox>("explorerShapeBox");
+    auto* button = control<QWidget>("explorerStripButton");
+    EXPECT_FALSE(button->isEnabled()) << "the attractor has no steps";
     andWait([&] { mode->setCurrentIndex(1); });
+    EXPECT_TRUE(button->isEnabled());
     andWait([&] { shape->setCurrentIndex(1); }); // the triangle
     std::vector<QImage> steps;
     for (int n = 0; n <= 5; ++n) {
@@ -348,16 +520,67 @@ TEST_F(ExplorerWindowTest, TheStripHoldsStepsZeroToFiveSideBySide) {
         steps.push_back(window->image());
     }
     andWait([&] { window->setStep(9); });
-    andWait([&] {
-        prompter.queueFile(QStringLiteral("strip.png"));
-        window->saveStrip();
-    });
-    const QImage strip = QImage(prompter.folder() + QStringLiteral("/strip.png"), "PNG")
-                             .convertToFormat(QImage::Format_RGB32);
     const QSize one = window->image().size();
-    ASSERT_EQ(strip.size(), QSize(6 * one.width(), one.height()));
-    for (int n = 0; n <= 5; ++n) {
-        EXPECT_EQ(strip.copy(n * one.width(), 0, one.width(), one.height()), steps[n]) << n;
+    const QRgb white = qRgb(255, 255, 255);
+    std::vector<QImage> labels;
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "as shown");
+        const QString name = light ? QStringLiteral("light.png") : QStringLiteral("strip.png");
+        prompter.queueAnswer(light ? platform::MessageAnswer::Yes : platform::MessageAnswer::No);
+        prompter.queueFile(name);
+        window->saveStrip();
+        ASSERT_EQ(prompter.messages().size(), light ? 2u : 1u);
+        EXPECT_EQ(prompter.messages().back().text,
+                  QStringLiteral("印刷用に、白い背景で保存しますか？"));
+        const QImage strip = QImage(prompter.folder() + QLatin1Char('/') + name, "PNG")
+                                 .convertToFormat(QImage::Format_RGB32);
+        // Seven gaps across; one above, the band below.
+        const int gap = (strip.width() - 6 * one.width()) / 7;
+        ASSERT_EQ(strip.width(), 6 * one.width() + 7 * gap);
+        ASSERT_GE(gap, 8);
+        const int band = strip.height() - gap - one.height();
+        ASSERT_GE(band, 10);
+        const QRgb paper = light ? white : background;
+        const auto blank = [&](QRect area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (strip.pixel(x, y) != paper) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(blank({0, 0, strip.width(), gap})) << "the gap above";
+        for (int n = 0; n <= 6; ++n) {
+            EXPECT_TRUE(blank({n * (one.width() + gap), 0, gap, strip.height()})) << "gap " << n;
+        }
+        for (int n = 0; n <= 5; ++n) {
+            const int left = gap + n * (one.width() + gap);
+            const QImage panel = strip.copy(left, gap, one.width(), one.height());
+            const QImage label = strip.copy(left, gap + one.height(), one.width(), band);
+            EXPECT_FALSE(blank({left, gap + one.height(), one.width(), band}))
+                << "step " << n << "'s number";
+            if (!light) {
+                EXPECT_EQ(panel, steps[static_cast<std::size_t>(n)]) << n;
+                labels.push_back(label);
+                continue;
+            }
+            // On paper: lit where the step is lit, white elsewhere, no colour too light to see.
+            for (int y = 0; y < one.height(); ++y) {
+                for (int x = 0; x < one.width(); ++x) {
+                    const bool lit = steps[static_cast<std::size_t>(n)].pixel(x, y) != background;
+                    const QRgb pixel = panel.pixel(x, y);
+                    ASSERT_EQ(pixel != white, lit) << n << ": " << x << "," << y;
+                    if (lit) {
+                        ASSERT_LE(qGray(pixel), 200) << n << ": " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_NE(labels[static_cast<std::size_t>(n)], labels[0]) << "each panel its own number";
     }
     EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 9 回")))
         << "the window stays at its step";

@@ -440,13 +440,32 @@ TEST(ExplorerRender, ASetThatDoesNotShrinkHasNoTree) {
     EXPECT_TRUE(AttractorTree(sierpinski()).bounded());
 }
 
-// Colour by stage numbers points: the tree draws per map and says so.
-TEST(ExplorerRender, StageColouringIsDrawnPerMap) {
+// Colour by stage numbers points: the tree draws per map and says so; stages all of one colour
+// (the default) are that colour, as on the canvas.
+TEST(ExplorerRender, StageColouringIsDrawnPerMapUnlessTheStagesAreOneColour) {
     TransformationSet set = sierpinski();
     set.coloringMethod = static_cast<int>(model::ColoringMethod::ByStage);
-    const AttractorTree tree(set);
-    EXPECT_TRUE(tree.stageColoringReplaced());
-    EXPECT_EQ(tree.pieceColor(2, 0), surfaces::toPixel(set.transformations[2].color));
+    set.stageColors.fill(0x00123456);
+    const AttractorTree same(set);
+    EXPECT_FALSE(same.stageColoringReplaced());
+    const QImage picture = draw(set, fittedFrame(UnitBox, 64, 64));
+    const QRgb background = surfaces::toPixel(set.backgroundColor);
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (pixel != background) {
+                ++lit;
+                ASSERT_EQ(pixel, surfaces::toPixel(0x00123456)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(lit, 300);
+
+    set.stageColors[9] = 0x00FFFFFF;
+    const AttractorTree differing(set);
+    EXPECT_TRUE(differing.stageColoringReplaced());
+    EXPECT_EQ(differing.pieceColor(2, 0), surfaces::toPixel(set.transformations[2].color));
 }
 
 // The copy machine: every step of the unit square holds the attractor, the steps nest, and the

@@ -2,6 +2,7 @@
 // over the window's whole tree: every control it lands on, and every picture, has a name, in
 // Japanese and with the English translation.
 #include "canvas/draw_canvas.h"
+#include "canvas/explorer_window.h"
 #include "colors/color_panel.h"
 #include "editor/formula_editor.h"
 #include "model/transformation_set.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tamrek {
@@ -40,12 +42,16 @@ void collect(QAccessibleInterface* node, std::vector<Spoken>& spoken) {
     spoken.push_back({object != nullptr ? object->objectName() : QString(), node->role(),
                       node->state().focusable != 0, node->text(QAccessible::Name),
                       node->text(QAccessible::Description)});
+    // A combo box's list is part of it: a screen reader speaks its items as its value.
+    if (node->role() == QAccessible::ComboBox) {
+        return;
+    }
     for (int i = 0; i < node->childCount(); ++i) {
         collect(node->child(i), spoken);
     }
 }
 
-std::vector<Spoken> accessibleTree(QDialog& window) {
+std::vector<Spoken> accessibleTree(QWidget& window) {
     std::vector<Spoken> spoken;
     collect(QAccessible::queryAccessibleInterface(&window), spoken);
     return spoken;
@@ -68,7 +74,7 @@ bool needsName(const Spoken& control) {
 
 // The window's controls that need a name, each with a name of its own; the pictures
 // (pictureNames: their object names) named too. Returns the whole tree.
-std::vector<Spoken> expectEveryControlNamed(QDialog& window, const QStringList& pictureNames,
+std::vector<Spoken> expectEveryControlNamed(QWidget& window, const QStringList& pictureNames,
                                             bool english) {
     const std::vector<Spoken> tree = accessibleTree(window);
     QSet<QString> names;
@@ -174,6 +180,49 @@ TEST_P(ScreenReaderNames, CanvasAndItsColorPanel) {
                 english());
 }
 
+// A set for the explorer: the Sierpinski triangle.
+model::TransformationSet sierpinski() {
+    model::TransformationSet set;
+    model::enableTransformation(set.transformations[0], {0.5, 0, 0, 0.5, 0, 0}, 0x0000FF);
+    model::enableTransformation(set.transformations[1], {0.5, 0, 0, 0.5, 0.5, 0}, 0x00FF00);
+    model::enableTransformation(set.transformations[2], {0.5, 0, 0, 0.5, 0.25, 0.5}, 0xFF0000);
+    model::buildSelectionTable(set);
+    return set;
+}
+
+// The explorer is a window to a screen reader, and its fields, slider, combo boxes and picture
+// say what they are and how to use them.
+TEST_P(ScreenReaderNames, Explorer) {
+    model::TransformationSet set = sierpinski();
+    canvas::ExplorerWindow explorer(test::colorCanvasParameters(set));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&explorer)->role(), QAccessible::Window);
+    const std::vector<Spoken> tree = expectEveryControlNamed(explorer, {"explorerArea"}, english());
+    expectNames(tree,
+                {{"explorerCentreXEdit", "中心の X 座標", "Center X"},
+                 {"explorerCentreYEdit", "中心の Y 座標", "Center Y"},
+                 {"explorerZoomEdit", "倍率", "Zoom"},
+                 {"explorerStepSlider", "反復の回数", "Number of steps"},
+                 {"explorerArea", "拡大表示の図", "Zoomed picture"}},
+                english());
+    // A combo box speaks its choice as its name, and its label through the relation.
+    for (const auto& [box, japanese, english] :
+         {std::tuple{"explorerModeBox", "表示:", "Show:"},
+          std::tuple{"explorerShapeBox", "始めの図形:", "Start shape:"}}) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(
+            explorer.findChild<QWidget*>(QString::fromLatin1(box)));
+        ASSERT_NE(node, nullptr) << box;
+        const auto labels = node->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << box;
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name),
+                  QString::fromUtf8(this->english() ? english : japanese));
+    }
+    for (const char* described :
+         {"explorerCentreXEdit", "explorerCentreYEdit", "explorerZoomEdit", "explorerStepSlider",
+          "explorerModeBox", "explorerShapeBox", "explorerArea"}) {
+        EXPECT_FALSE(descriptionOf(tree, described).isEmpty()) << described;
+    }
+}
+
 // The pointer resting at a point of the window, as Qt asks: the control there that takes the
 // mouse, else the window. The tooltip shown then, if any. (A tip fades out only after a
 // while, so a tip of its own stands in before the question.)
@@ -200,8 +249,10 @@ TEST_P(ScreenReaderNames, SwatchesAreButtonsAndDescriptionsAreTooltips) {
     editor::FormulaEditor editor(1);
     canvas::DrawCanvas canvas(test::colorCanvasParameters(set));
     colors::ColorPanel panel(set);
+    model::TransformationSet zoomed = sierpinski();
+    canvas::ExplorerWindow explorer(test::colorCanvasParameters(zoomed));
     struct Window {
-        QDialog* window;
+        QWidget* window;
         QStringList buttons;
         int described;
     };
@@ -213,6 +264,7 @@ TEST_P(ScreenReaderNames, SwatchesAreButtonsAndDescriptionsAreTooltips) {
         {&editor, {"swatchView"}, 8}, // six coefficients, the preview and the swatch
         {&canvas, {}, 1},             // the slider
         {&panel, panelSwatches, 13},  // the swatches and the priority list
+        {&explorer, {}, 7},           // the picture, two combo boxes, the slider, three fields
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.window->objectName().toStdString());
