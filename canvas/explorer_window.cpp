@@ -421,7 +421,7 @@ void ExplorerWindow::saveStrip() {
         const int shown = step_;
         for (int n = 0; n < StripSteps; ++n) {
             painter.drawImage(n * frame_.width, 0,
-                              picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr));
+                              picture::drawCopyStep(*set_, shape_, n, frame_, nullptr));
         }
         step_ = shown;
     }
