@@ -74,8 +74,11 @@ Polygon convexHull(Polygon points) {
 // lights all the pixels its bound meets, which still holds its later copies (maps that hardly
 // shrink, whose pieces outnumber any budget).
 constexpr std::int64_t CopyStepWorkBudget = std::int64_t{1} << 25;
-// A piece whose bound covers at most this many pixels, all lit already, changes nothing.
-constexpr std::int64_t LitCheckPixels = 1024;
+// How many pixels a look for an unlit pixel in a piece's bound may read before it gives up and
+// walks the piece on.
+constexpr std::int64_t LitCheckPixels = 4096;
+// A piece whose bound covers at most this many pixels first lights those its known points reach.
+constexpr std::int64_t KnownPointPixels = 16;
 
 // A piece's pixels: the range of picture pixels its bound meets, [i0, i1] x [j0, j1].
 struct PixelRange {
@@ -138,6 +141,20 @@ class CopyStep {
         for (const Vertex& v : outline) {
             radii_[0] = std::max(radii_[0], std::hypot(v[0] - centreX_, v[1] - centreY_));
         }
+        // Points of the shape's copies under m more maps: each hull vertex (a point of the
+        // shape) under each map m times.
+        known_.resize(static_cast<std::size_t>(n) + 1);
+        for (int m = 1; m <= n; ++m) {
+            for (const AttractorTree::Map& map : maps_) {
+                for (Vertex q : hull_) {
+                    for (int k = 0; k < m; ++k) {
+                        q = {map.a * q[0] + map.b * q[1] + map.dx,
+                             map.c * q[0] + map.d * q[1] + map.dy};
+                    }
+                    known_[static_cast<std::size_t>(m)].push_back(q);
+                }
+            }
+        }
         for (int k = 0; k < n; ++k) {
             double next = 0.0;
             for (const AttractorTree::Map& m : maps_) {
@@ -148,6 +165,7 @@ class CopyStep {
         }
 
         lit_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        rowLit_.assign(static_cast<std::size_t>(height_), 0);
         bits_ = reinterpret_cast<QRgb*>(image.bits());
         stride_ = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
     }
@@ -176,6 +194,7 @@ class CopyStep {
                                static_cast<std::size_t>(x);
         if (lit_[at] == 0) {
             lit_[at] = 1;
+            ++rowLit_[static_cast<std::size_t>(y)];
             bits_[static_cast<std::ptrdiff_t>(y) * stride_ + x] = colour;
         }
     }
@@ -237,7 +256,11 @@ class CopyStep {
                 }
                 const int i0 = std::max(pixelOf(left, width_), 0);
                 const int i1 = std::min(pixelOf(right, width_), width_ - 1);
-                work_ += 1 + std::max(i1 - i0 + 1, 0);
+                ++work_;
+                if (rowLit_[static_cast<std::size_t>(j)] == width_) {
+                    continue;
+                }
+                work_ += std::max(i1 - i0 + 1, 0);
                 for (int i = i0; i <= i1; ++i) {
                     light(i, j, colour);
                 }
@@ -245,17 +268,38 @@ class CopyStep {
         }
     }
 
+    // Whether every pixel of the range is lit; false too when finding out would read more than
+    // LitCheckPixels pixels.
     bool allLit(int i0, int i1, int j0, int j1) {
+        std::int64_t read = 0;
         for (int j = j0; j <= j1; ++j) {
+            ++work_;
+            if (rowLit_[static_cast<std::size_t>(j)] == width_) {
+                continue;
+            }
             const auto row = static_cast<std::size_t>(j) * static_cast<std::size_t>(width_);
             for (int i = i0; i <= i1; ++i) {
-                ++work_;
-                if (lit_[row + static_cast<std::size_t>(i)] == 0) {
+                if (lit_[row + static_cast<std::size_t>(i)] == 0 || ++read > LitCheckPixels) {
+                    work_ += read;
                     return false;
                 }
             }
         }
+        work_ += read;
         return true;
+    }
+
+    // The pixels that known points of the piece's later copies lie in: lit now, in the colour
+    // any of those copies has.
+    void lightKnownPoints(const Piece& p, int remaining, QRgb colour) {
+        for (const Vertex& q : known_[static_cast<std::size_t>(remaining)]) {
+            const int i = pixelOf(u(p.x + p.m00 * q[0] + p.m01 * q[1]), width_);
+            const int j = pixelOf(v(p.y + p.m10 * q[0] + p.m11 * q[1]), height_);
+            if (i >= 0 && i < width_ && j >= 0 && j < height_) {
+                light(i, j, colour);
+            }
+        }
+        work_ += static_cast<std::int64_t>(known_[static_cast<std::size_t>(remaining)].size());
     }
 
     void visit(const Piece& p, int depth, int first) {
@@ -281,17 +325,24 @@ class CopyStep {
             light(i0, j0, colour);
             return;
         }
-        if (depth == steps_) {
-            fillShape(p, colour);
-            return;
-        }
         const int ci0 = std::max(i0, 0);
         const int ci1 = std::min(i1, width_ - 1);
         const int cj0 = std::max(j0, 0);
         const int cj1 = std::min(j1, height_ - 1);
-        const std::int64_t area = std::int64_t{ci1 - ci0 + 1} * (cj1 - cj0 + 1);
-        if (area <= LitCheckPixels && allLit(ci0, ci1, cj0, cj1)) {
+        // Where every pixel is lit, the piece changes nothing: the first word keeps a pixel.
+        if (allLit(ci0, ci1, cj0, cj1)) {
             return;
+        }
+        if (depth == steps_) {
+            fillShape(p, colour);
+            return;
+        }
+        const std::int64_t area = std::int64_t{ci1 - ci0 + 1} * (cj1 - cj0 + 1);
+        if (area <= KnownPointPixels) {
+            lightKnownPoints(p, steps_ - depth, colour);
+            if (allLit(ci0, ci1, cj0, cj1)) {
+                return;
+            }
         }
         if (work_ > CopyStepWorkBudget) {
             for (int j = cj0; j <= cj1; ++j) {
@@ -320,7 +371,9 @@ class CopyStep {
     std::vector<AttractorTree::Map> maps_;
     std::vector<QRgb> colours_;
     QRgb stepZeroColour_ = 0;
+    std::vector<std::vector<Vertex>> known_; // by the maps left, about the centre
     std::vector<std::uint8_t> lit_;
+    std::vector<int> rowLit_; // lit pixels in each row
     QRgb* bits_ = nullptr;
     std::ptrdiff_t stride_ = 0;
     std::int64_t nodes_ = 0;
