@@ -143,7 +143,14 @@ TEST(CopyMachine, DeepStepsOfHeavyOverlapEndAndStayExact) {
     const QRgb background = surfaces::toPixel(set.backgroundColor);
     const std::vector<bool> square =
         litPixels(drawCopyStep(set, StartShape::UnitSquare, 0, frame), background);
-    EXPECT_EQ(litPixels(drawCopyStep(set, StartShape::UnitSquare, 12, frame), background), square);
+    const QImage deepest = drawCopyStep(set, StartShape::UnitSquare, 12, frame);
+    EXPECT_EQ(litPixels(deepest, background), square);
+    // Where copies overlap, the lowest-numbered map's colour: the first map's copies fill the
+    // square's lower left quarter.
+    EXPECT_EQ(deepest.pixel(pixelAt(frame, 0.3, 0.3)),
+              surfaces::toPixel(set.transformations[0].color));
+    EXPECT_EQ(deepest.pixel(pixelAt(frame, 0.6, 0.3)),
+              surfaces::toPixel(set.transformations[3].color));
     // At depth too: a view of a hundredth of the square, all of it lit.
     ExplorerFrame deep = frame;
     deep.centreX = deep.centreY = 0.3;
