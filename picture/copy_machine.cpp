@@ -80,7 +80,7 @@ constexpr std::int64_t LitCheckPixels = 4096;
 // A piece whose bound covers at most this many pixels first lights those its known points reach.
 constexpr std::int64_t KnownPointPixels = 16;
 
-// A piece's pixels: the range of picture pixels its bound meets, [i0, i1] x [j0, j1].
+// A piece's bound: the block values it spans (pixel i holds [i, i + 1)).
 struct PixelRange {
     double u0, u1, v0, v1; // the bound in block values (x right, y down)
 };
@@ -199,9 +199,13 @@ class CopyStep {
         }
     }
 
-    // A block value's pixel, held within [-1, size] so that far values convert safely.
+    // A block value's pixel, held within [-1, size] so that far values (and values that are not
+    // a number) convert safely.
     static int pixelOf(double value, int size) {
-        return static_cast<int>(std::floor(std::clamp(value, -1.0, static_cast<double>(size))));
+        if (!(value >= -1.0)) {
+            return -1;
+        }
+        return static_cast<int>(std::floor(std::min(value, static_cast<double>(size))));
     }
 
     PixelRange boundOf(const Piece& p, int remaining) const {
