@@ -7,6 +7,7 @@
 #include "model/random_source.h"
 #include "model/transformation_file.h"
 #include "picture/canvas_picture.h"
+#include "picture/copy_machine.h"
 #include "picture/explorer_render.h"
 
 #include <QDir>
@@ -83,6 +84,44 @@ double chaosGameMs(model::TransformationSet& set, const model::Bounds& bounds) {
     return best;
 }
 
+// The copy machine's deep steps: eight maps of scale 1/2 a quarter apart (8^n words at step
+// n), from the unit square at zoom 1, beside the explorer's frame of their attractor in the
+// same view.
+void copySteps() {
+    model::TransformationSet set;
+    for (int k = 0, i = 0; i < 9; ++i) {
+        if (i != 4) {
+            model::enableTransformation(set.transformations[k++],
+                                        {0.5, 0, 0, 0.5, 0.25 * (i % 3), 0.25 * (i / 3)},
+                                        static_cast<model::Color>(0x102030 * (i + 1)));
+        }
+    }
+    model::buildSelectionTable(set);
+    const picture::ExplorerFrame frame = picture::fittedFrame({0, 0, 1, 1}, Width, Height);
+    auto best = [](auto draw) {
+        double ms = 1e30;
+        for (int r = 0; r < Repeats; ++r) {
+            const Clock::time_point start = Clock::now();
+            draw();
+            ms = std::min(ms, msSince(start));
+        }
+        return ms;
+    };
+    const picture::AttractorTree tree(set);
+    const double attractor = best([&] {
+        QImage image = picture::frameImage(frame, set.backgroundColor);
+        picture::drawAttractor(tree, frame, image);
+    });
+    std::printf("\ncopy machine, eight maps of 1/2 from the square (ms): attractor %.1f",
+                attractor);
+    for (const int n : {6, 7, 8, 12}) {
+        std::printf("  step %d %.1f", n, best([&] {
+                        picture::drawCopyStep(set, picture::StartShape::UnitSquare, n, frame);
+                    }));
+    }
+    std::printf("\n");
+}
+
 int run(const QString& pngFolder) {
     std::vector<NamedSet> sets = benchSets();
     std::printf("%-20s %10s", "set", "chaos20M");
@@ -148,6 +187,7 @@ int run(const QString& pngFolder) {
     std::printf("worst frame / chaos20M: %.2f (budget 1.00); + cut off, ~ work budget spent: its "
                 "last pieces drawn whole\n",
                 worstRatio);
+    copySteps();
     return 0;
 }
 

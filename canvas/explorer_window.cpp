@@ -562,7 +562,7 @@ void ExplorerWindow::saveStrip() {
         std::array<QImage, StripSteps> panels;
         for (int n = 0; n < StripSteps; ++n) {
             panels[static_cast<std::size_t>(n)] =
-                picture::drawCopyStep(*tree_, shape_, n, frame_, nullptr);
+                picture::drawCopyStep(*set_, shape_, n, frame_, nullptr);
         }
         strip = stripOfSteps(panels, tree_->backgroundPixel(), light);
     }

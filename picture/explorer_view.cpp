@@ -28,7 +28,8 @@ QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>*
     const ExplorerFrame& frame = request.frame;
     switch (explorerMethod(tree, request.content, frame)) {
     case ExplorerMethod::CopyMachine:
-        return drawCopyStep(tree, request.content.shape, *request.content.step, frame, cancel);
+        return drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
+                            cancel);
     case ExplorerMethod::ChaosGameNotShrinking:
     case ExplorerMethod::ChaosGameSlowMaps:
         return drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,
