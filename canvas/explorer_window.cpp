@@ -491,24 +491,39 @@ void ExplorerWindow::requestFrame() {
     coarseFrame.width = std::max(frame_.width / CoarseDivisor, 1);
     coarseFrame.height = std::max(frame_.height / CoarseDivisor, 1);
     coarseFrame.scale = frame_.scale / CoarseDivisor;
-    // The worker has what it draws by value and touches nothing of the window but its queue.
+    // The worker has what it draws by value and touches nothing of the window but its
+    // hand-over (drawn_) and a call queued to take it.
     worker_ = std::thread([this, generation, coarse = request(coarseFrame, true),
                            full = request(frame_, false), cancel = cancel_] {
+        const auto handOver = [this, generation](QImage image, bool isFull) {
+            {
+                const std::lock_guard<std::mutex> lock(drawnMutex_);
+                drawn_.push_back({generation, std::move(image), isFull});
+            }
+            QMetaObject::invokeMethod(this, "takeDrawnFrames", Qt::QueuedConnection);
+        };
         QImage first = picture::drawExplorerView(coarse, cancel.get());
         if (cancel->load()) {
             return;
         }
-        QMetaObject::invokeMethod(
-            this, [this, generation, first] { frameDrawn(generation, first, false); },
-            Qt::QueuedConnection);
+        handOver(std::move(first), false);
         QImage second = picture::drawExplorerView(full, cancel.get());
         if (cancel->load()) {
             return;
         }
-        QMetaObject::invokeMethod(
-            this, [this, generation, second] { frameDrawn(generation, second, true); },
-            Qt::QueuedConnection);
+        handOver(std::move(second), true);
     });
+}
+
+void ExplorerWindow::takeDrawnFrames() {
+    std::vector<DrawnFrame> frames;
+    {
+        const std::lock_guard<std::mutex> lock(drawnMutex_);
+        frames.swap(drawn_);
+    }
+    for (DrawnFrame& frame : frames) {
+        frameDrawn(frame.generation, std::move(frame.image), frame.full);
+    }
 }
 
 void ExplorerWindow::frameDrawn(int generation, QImage image, bool full) {

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <memory>
 #include <span>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -66,6 +68,8 @@ class ExplorerWindow : public QWidget {
     void requestFrame();
     void stopWorker();
     void frameDrawn(int generation, QImage image, bool full);
+    // Takes the frames the worker has handed over, oldest first.
+    Q_INVOKABLE void takeDrawnFrames();
     // What drawing the frame of the window's content takes, by value; a coarse one of the chaos
     // game takes fewer points.
     picture::ExplorerRequest request(const picture::ExplorerFrame& frame, bool coarse) const;
@@ -111,6 +115,16 @@ class ExplorerWindow : public QWidget {
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::thread worker_;
+    // What the worker hands over. The lock, not Qt's event queue alone, orders the worker's
+    // pixels before the window's reads, where ThreadSanitizer (which cannot see into Qt's own
+    // locks) checks it too.
+    struct DrawnFrame {
+        int generation = 0;
+        QImage image;
+        bool full = false;
+    };
+    std::mutex drawnMutex_;
+    std::vector<DrawnFrame> drawn_; // guarded by drawnMutex_
 };
 
 // Opens the explorer for the canvas's run over `owner`; it closes with it.

@@ -4,7 +4,8 @@
 # package (the README's packager's build among them), so that no packager has to know of a
 # switch; a developer's build for /usr/local or a home folder, and the sanitizer and fuzz
 # builds, keep their own flags. -DTAMREK_HARDENING=ON or OFF decides it for any build.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT TAMREK_SANITIZE AND NOT TAMREK_FUZZ)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT TAMREK_SANITIZE AND NOT TAMREK_TSAN
+   AND NOT TAMREK_FUZZ)
   set(hardening_default ON)
 else()
   set(hardening_default OFF)

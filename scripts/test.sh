@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the normal build (with the end-to-end tests
 # under Xvfb), a packager's build installed into a staging folder and checked, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the file readers' fuzz harnesses for
-# a bounded time.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the explorer's tests under
+# ThreadSanitizer, and the file readers' fuzz harnesses for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -40,6 +40,31 @@ echo "== sanitizers (address, undefined, float-cast-overflow)"
 (cd "$root/build-sanitize" &&
    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs" -LE e2e)
+
+echo "== ThreadSanitizer (the explorer's threads)"
+# Only what the explorer's tests need: its drawing, its window and tamrek-render's zoom view.
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMREK_TSAN=ON \
+  -DTAMREK_BENCH=OFF >/dev/null
+cmake --build "$root/build-tsan" --target tamrek_picture_tests tamrek_explorer_window_tests \
+  tamrek_render_tests tamrek-render
+test_home=$(mktemp -d)
+# Qt is not built with ThreadSanitizer: its own locks and queues are invisible to it, so the
+# allocations, frees and copies Qt makes while it hands work between threads would look like
+# races. ignore_noninstrumented_modules leaves out only what ThreadSanitizer's interceptors see
+# Qt's own code do; every access made by our code is still checked.
+tsan_test() {
+  (cd "$root/build-tsan" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+     -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR HOME="$test_home" QT_QPA_PLATFORM=offscreen \
+     TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 "$@")
+}
+# The hard sets' test walks the same threads as the one for any number of threads, at many
+# times its cost under ThreadSanitizer: it runs in the other builds.
+tsan_test tests/picture/tamrek_picture_tests \
+  --gtest_filter='ExplorerRender.*:ExplorerSteps.*:-ExplorerRender.HardSetsAreDrawnAtEveryZoomAndStep'
+tsan_test tests/canvas/tamrek_explorer_window_tests
+tsan_test tests/render/tamrek_render_tests \
+  --gtest_filter='RenderFiles.Zoom*:RenderFiles.StepZero*:RenderExplorer.*'
+rmdir "$test_home" # fails unless the tests left the home folder empty
 
 echo "== fuzzing the .tmk and .ifs readers for ${fuzz_seconds}s each"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
