@@ -203,6 +203,14 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
     if (bounded_) {
         for (Map& m : maps_) {
             describeFlatMap(m, maps_, radius_);
+            // (I - A) u = w(x0) - x0 for the fixed point x0 + u.
+            const double m00 = 1.0 - m.a;
+            const double m11 = 1.0 - m.d;
+            const double det = m00 * m11 - m.b * m.c;
+            const model::Point u{(m.dx * m11 + m.b * m.dy) / det, (m00 * m.dy + m.c * m.dx) / det};
+            if (std::isfinite(u.x) && std::isfinite(u.y)) {
+                fixedPoints_.push_back(u);
+            }
         }
     }
 
