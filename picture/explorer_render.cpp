@@ -768,8 +768,7 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         void plot(int, double x, double y, model::Color colour) {
             int px = 0;
             int py = 0;
-            if (frame_.pixelOf((x - frame_.centreX) * frame_.scale,
-                               (y - frame_.centreY) * frame_.scale, px, py)) {
+            if (frame_.pixelOf(frame_.fromCentreX(x), frame_.fromCentreY(y), px, py)) {
                 bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = surfaces::toPixel(colour);
             }
         }

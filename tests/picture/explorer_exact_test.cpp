@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -127,6 +128,56 @@ TEST(ExplorerExact, FourOverlappingMapsFillTheSquareAtEveryZoom) {
             }
             // The view lies inside the square.
             EXPECT_EQ(dark, 0) << "zoom " << zoom << " about " << centre.x << "," << centre.y;
+        }
+    }
+}
+
+// A point of the set's attractor, worked out in quadruple precision from its maps, and the
+// frame's centre on it: the rounding of the point's double kept beside it.
+void centreOnAttractor(const TransformationSet& set, ExplorerFrame& frame) {
+    using Quad = __float128;
+    Quad x = 0;
+    Quad y = 0;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const model::Transformation& t = set.transformations[(state >> 16) % 4];
+        const Quad nx = Quad(t.a) * x + Quad(t.b) * y + Quad(t.e);
+        y = Quad(t.c) * x + Quad(t.d) * y + Quad(t.f);
+        x = nx;
+    }
+    frame.centreX = static_cast<double>(x);
+    frame.centreY = static_cast<double>(y);
+    frame.centreXBeside = static_cast<double>(x - Quad(frame.centreX));
+    frame.centreYBeside = static_cast<double>(y - Quad(frame.centreY));
+}
+
+// The fern moved to x = 10^6 zooms as deep as the one about the origin: a view about a point of
+// its attractor is not empty down to 1e12.
+TEST(ExplorerExact, ASetFarFromTheOriginZoomsAsDeep) {
+    const model::Coefficients fern[] = {{0, 0, 0, 0.16, 0, 0},
+                                        {0.85, 0.04, -0.04, 0.85, 0, 1.6},
+                                        {0.2, -0.26, 0.23, 0.22, 0, 1.6},
+                                        {-0.15, 0.28, 0.26, 0.24, 0, 0.44}};
+    for (const double shift : {0.0, 1e6}) {
+        // w(x - t) + t: the same fern about (shift, 0).
+        std::vector<model::Coefficients> moved;
+        for (const model::Coefficients& k : fern) {
+            moved.push_back({k.a, k.b, k.c, k.d, k.e + shift - k.a * shift, k.f - k.c * shift});
+        }
+        const TransformationSet set = fromMaps({moved[0], moved[1], moved[2], moved[3]});
+        const AttractorTree tree(set);
+        for (const double zoom : {1e3, 1e6, 1e9, 1e12}) {
+            ExplorerFrame frame =
+                zoomedFrame({shift - 2.2, 0.0, shift + 2.7, 10.0}, 240, 180, zoom, 0.0, 0.0);
+            centreOnAttractor(set, frame);
+            QImage image = frameImage(frame, set.backgroundColor);
+            drawAttractor(tree, frame, image);
+            int lit = 0;
+            for (const bool on : litPixels(image, set.backgroundColor)) {
+                lit += on;
+            }
+            EXPECT_GT(lit, 20) << "at x = " << shift << ", zoom " << zoom;
         }
     }
 }
