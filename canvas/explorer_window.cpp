@@ -185,6 +185,9 @@ QString ExplorerWindow::statusText() const {
     } else if (method == picture::ExplorerMethod::ChaosGameSlowMaps) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerSlowMapsNote);
+    } else if (approximate_) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerApproximateNote);
     } else if (tree_->stageColoringReplaced()) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);
@@ -366,12 +369,19 @@ void ExplorerWindow::requestFrame() {
         QMetaObject::invokeMethod(
             this, [this, generation, first] { frameDrawn(generation, first, false); },
             Qt::QueuedConnection);
-        QImage second = picture::drawExplorerView(full, cancel.get());
+        const picture::ExplorerPicture second = picture::drawExplorerPicture(full, cancel.get());
         if (cancel->load()) {
             return;
         }
         QMetaObject::invokeMethod(
-            this, [this, generation, second] { frameDrawn(generation, second, true); },
+            this,
+            [this, generation, second] {
+                if (generation == generation_ && second.approximate != approximate_) {
+                    approximate_ = second.approximate;
+                    status_->setText(statusText());
+                }
+                frameDrawn(generation, second.image, true);
+            },
             Qt::QueuedConnection);
     });
 }

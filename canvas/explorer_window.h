@@ -93,7 +93,8 @@ class ExplorerWindow : public QWidget {
     QImage shown_;
     int shownDivisor_ = 1;
     int finished_ = 0;
-    int imageGeneration_ = 0; // the request image_ was drawn for
+    bool approximate_ = false; // the frame shown went over the exact drawing's limit
+    int imageGeneration_ = 0;  // the request image_ was drawn for
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::thread worker_;

@@ -937,5 +937,9 @@ Load them?
         <source>縮小の遅い変換式があるため、点の描画で表示しています。</source>
         <translation>A map contracts too slowly for the exact drawing, so the picture is drawn point by point.</translation>
     </message>
+    <message>
+        <source>近似で表示しています（正確な描画の上限を超えました）。</source>
+        <translation>Approximate picture: the exact drawing went over its limit.</translation>
+    </message>
 </context>
 </TS>

@@ -182,5 +182,22 @@ TEST(ExplorerExact, ASetFarFromTheOriginZoomsAsDeep) {
     }
 }
 
+// A frame that goes over its work budget says that it is approximate; one within it does not.
+TEST(ExplorerExact, AFrameOverItsWorkBudgetIsApproximate) {
+    const TransformationSet square = fromMaps({{0.6, 0, 0, 0.6, 0, 0},
+                                               {0.6, 0, 0, 0.6, 0.4, 0},
+                                               {0.6, 0, 0, 0.6, 0, 0.4},
+                                               {0.6, 0, 0, 0.6, 0.4, 0.4}});
+    ExplorerRequest request;
+    request.set = std::make_shared<const TransformationSet>(square);
+    request.tree = std::make_shared<const AttractorTree>(square);
+    request.frame = zoomedFrame({0.0, 0.0, 1.0, 1.0}, 240, 180, 4.0, 0.5, 0.5);
+    EXPECT_FALSE(drawExplorerPicture(request).approximate);
+    request.limits.workBudget = 10000;
+    const ExplorerPicture over = drawExplorerPicture(request);
+    EXPECT_TRUE(over.approximate);
+    EXPECT_EQ(over.image.size(), QSize(240, 180));
+}
+
 } // namespace
 } // namespace tamrek::picture
