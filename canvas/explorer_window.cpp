@@ -249,6 +249,9 @@ QString ExplorerWindow::statusText() const {
     } else if (method == picture::ExplorerMethod::ChaosGameSlowMaps) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerSlowMapsNote);
+    } else if (approximate_) {
+        text += messages::tr(messages::ExplorerStatusSeparator) +
+                messages::tr(messages::ExplorerApproximateNote);
     } else if (tree_->stageColoringReplaced()) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStageNote);
@@ -495,10 +498,10 @@ void ExplorerWindow::requestFrame() {
     // hand-over (drawn_) and a call queued to take it.
     worker_ = std::thread([this, generation, coarse = request(coarseFrame, true),
                            full = request(frame_, false), cancel = cancel_] {
-        const auto handOver = [this, generation](QImage image, bool isFull) {
+        const auto handOver = [this, generation](QImage image, bool isFull, bool approximate) {
             {
                 const std::lock_guard<std::mutex> lock(drawnMutex_);
-                drawn_.push_back({generation, std::move(image), isFull});
+                drawn_.push_back({generation, std::move(image), isFull, approximate});
             }
             QMetaObject::invokeMethod(this, "takeDrawnFrames", Qt::QueuedConnection);
         };
@@ -506,12 +509,12 @@ void ExplorerWindow::requestFrame() {
         if (cancel->load()) {
             return;
         }
-        handOver(std::move(first), false);
-        QImage second = picture::drawExplorerView(full, cancel.get());
+        handOver(std::move(first), false, false);
+        picture::ExplorerPicture second = picture::drawExplorerPicture(full, cancel.get());
         if (cancel->load()) {
             return;
         }
-        handOver(std::move(second), true);
+        handOver(std::move(second.image), true, second.approximate);
     });
 }
 
@@ -522,6 +525,9 @@ void ExplorerWindow::takeDrawnFrames() {
         frames.swap(drawn_);
     }
     for (DrawnFrame& frame : frames) {
+        if (frame.full && frame.generation == generation_) {
+            approximate_ = frame.approximate;
+        }
         frameDrawn(frame.generation, std::move(frame.image), frame.full);
     }
 }

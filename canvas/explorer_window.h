@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <memory>
-#include <span>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -110,8 +110,9 @@ class ExplorerWindow : public QWidget {
     QImage shown_;
     int shownDivisor_ = 1;
     int finished_ = 0;
-    bool drawing_ = false;    // a frame is asked for and not yet finished
-    int imageGeneration_ = 0; // the request image_ was drawn for
+    bool drawing_ = false;     // a frame is asked for and not yet finished
+    bool approximate_ = false; // the frame shown went over the exact drawing's limit
+    int imageGeneration_ = 0;  // the request image_ was drawn for
     int generation_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::thread worker_;
@@ -122,6 +123,7 @@ class ExplorerWindow : public QWidget {
         int generation = 0;
         QImage image;
         bool full = false;
+        bool approximate = false; // over the exact drawing's limit
     };
     std::mutex drawnMutex_;
     std::vector<DrawnFrame> drawn_; // guarded by drawnMutex_

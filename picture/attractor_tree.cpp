@@ -36,6 +36,27 @@ std::vector<double> selectionShares(const model::TransformationSet& given) {
     return shares;
 }
 
+// p x + q y + e - z, rounded once: far from the origin its terms are far larger than it, and
+// their roundings would move every piece by them (products split exactly with fma, sums with
+// their errors kept).
+double offsetOf(double p, double q, double e, double x, double y, double z) {
+    double sum = 0.0;
+    double error = 0.0;
+    auto add = [&](double v) {
+        const double s = sum + v;
+        const double back = s - sum;
+        error += (sum - (s - back)) + (v - back);
+        sum = s;
+    };
+    const double px = p * x;
+    const double qy = q * y;
+    add(px);
+    add(qy);
+    add(e);
+    add(-z);
+    return sum + (error + std::fma(p, x, -px) + std::fma(q, y, -qy));
+}
+
 bool isFinite(const model::Transformation& t) {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
            std::isfinite(t.e) && std::isfinite(t.f);
@@ -192,17 +213,23 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         // A set of one point still has pieces to plot.
         radius_ = std::max(radius_, 1e-300);
     }
-    {
-        for (std::size_t k = 0; k < enabled.size(); ++k) {
-            const model::Transformation& t = *enabled[k];
-            maps_[k].dx = (t.a * refX_ + t.b * refY_ + t.e) - refX_;
-            maps_[k].dy = (t.c * refX_ + t.d * refY_ + t.f) - refY_;
-        }
+    for (std::size_t k = 0; k < enabled.size(); ++k) {
+        const model::Transformation& t = *enabled[k];
+        maps_[k].dx = offsetOf(t.a, t.b, t.e, refX_, refY_, refX_);
+        maps_[k].dy = offsetOf(t.c, t.d, t.f, refX_, refY_, refY_);
     }
 
     if (bounded_) {
         for (Map& m : maps_) {
             describeFlatMap(m, maps_, radius_);
+            // (I - A) u = w(x0) - x0 for the fixed point x0 + u.
+            const double m00 = 1.0 - m.a;
+            const double m11 = 1.0 - m.d;
+            const double det = m00 * m11 - m.b * m.c;
+            const model::Point u{(m.dx * m11 + m.b * m.dy) / det, (m00 * m.dy + m.c * m.dx) / det};
+            if (std::isfinite(u.x) && std::isfinite(u.y)) {
+                fixedPoints_.push_back(u);
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/chaos_game.h"
 #include "model/transformation_set.h"
 
 #include <QImage>
@@ -56,6 +57,9 @@ class AttractorTree {
         double low = 0.0, high = 0.0, gap = 0.0;
     };
     const std::vector<Map>& maps() const { return maps_; }
+    // Points of the attractor, less the disc's centre: the maps' fixed points. Their images
+    // under a word are points of that word's piece.
+    const std::vector<model::Point>& fixedPoints() const { return fixedPoints_; }
     // The colour of a piece whose word starts with maps()[first] and whose history holds the
     // maps in `historyMask` (bit k: maps()[k]): one of at most eight, by its slot.
     unsigned pieceSlot(int first, unsigned historyMask) const {
@@ -73,6 +77,7 @@ class AttractorTree {
 
   private:
     std::vector<Map> maps_;
+    std::vector<model::Point> fixedPoints_;
     std::vector<std::uint8_t> slots_;
     std::vector<QRgb> palette_;
     bool bounded_ = false;

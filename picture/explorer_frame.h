@@ -8,8 +8,8 @@
 namespace tamrek::picture {
 
 // A view of the plane at any zoom: its centre in world coordinates, its scale in pixels per
-// world unit and its size. World (x, y) lies at device (width / 2 + (x - centreX) * scale,
-// height / 2 - (y - centreY) * scale), a device point of a drawing rectangle of that size, whose
+// world unit and its size. World (x, y) lies at device (width / 2 + fromCentreX(x),
+// height / 2 - fromCentreY(y)), a device point of a drawing rectangle of that size, whose
 // pixel is the one the canvas shows (blockPixel): at zoom 1 (fittedFrame) the frame is the
 // canvas's picture pixel for pixel.
 struct ExplorerFrame {
@@ -18,11 +18,18 @@ struct ExplorerFrame {
     double scale = 1.0;
     int width = 0;
     int height = 0;
+    // What the centre lies beside (centreX, centreY), kept apart: a view far from the origin is
+    // then placed as finely as one about it, far below the rounding of centreX itself.
+    double centreXBeside = 0.0;
+    double centreYBeside = 0.0;
 
     // The device point of a point given in pixels from the view's centre, y upward: the
     // explorer composes its pieces so, which keeps them exact at depth.
     double deviceX(double x) const { return 0.5 * width + x; }
     double deviceY(double y) const { return 0.5 * height - y; }
+    // World (x, y) in pixels from the view's centre, y upward.
+    double fromCentreX(double x) const { return ((x - centreX) - centreXBeside) * scale; }
+    double fromCentreY(double y) const { return ((y - centreY) - centreYBeside) * scale; }
     // That point's pixel; false when it lies outside the frame.
     bool pixelOf(double x, double y, int& px, int& py) const {
         return blockPixel(deviceX(x), deviceY(y), px, py) && px >= 0 && px < width && py >= 0 &&

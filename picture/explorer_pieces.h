@@ -61,8 +61,7 @@ inline Meeting meetView(const Piece& c, double r, const ViewBox& view) {
 
 inline Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
     const double s = frame.scale;
-    return {s,  0.0, 0.0, s, (tree.discX() - frame.centreX) * s, (tree.discY() - frame.centreY) * s,
-            1.0};
+    return {s, 0.0, 0.0, s, frame.fromCentreX(tree.discX()), frame.fromCentreY(tree.discY()), 1.0};
 }
 
 // The invariant measure inside the view, from above: pieces refined heaviest first until what

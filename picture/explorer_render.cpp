@@ -43,7 +43,9 @@ class LitPyramid {
     // Marks the pixel lit for the slot; false when it was already.
     bool light(int x, int y, unsigned slot) {
         const auto bit = static_cast<std::uint8_t>(1u << slot);
-        if ((cell(0, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
+        // Most pixels a piece lights are lit already: a load costs far less than a write.
+        if ((cell(0, x, y).load(std::memory_order_relaxed) & bit) != 0 ||
+            (cell(0, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
             return false;
         }
         // A block is lit whole once its four children are. Two threads that light the last two
@@ -116,6 +118,11 @@ struct PendingPiece {
     int last;
 };
 
+// A piece under this many pixels across is drawn as the pixels of its fixed points' images: it
+// meets more than one pixel only where it lies on their edges, and its words are then far
+// smaller still.
+constexpr double SmallestPiece = 1.0 / 128; // its box's half size: 1/64 of a pixel across
+
 // A piece looked at costs about as much as this many pixels looked at along a thin piece.
 constexpr std::int64_t SegmentPixelsPerPiece = 4;
 
@@ -187,7 +194,7 @@ class TreeWalk {
     // Whether the piece is drawn at once, without its words below (see consider).
     bool drawnWhole(const PendingPiece& p) const {
         const PieceBox box = boxOf(p.piece, radius_);
-        return flatDrawn(p) || isLeaf(p.piece, box) || p.depth >= MaxTreeDepth;
+        return flatDrawn(p) || isLeaf(spanOf(p.piece, box), box) || p.depth >= MaxTreeDepth;
     }
 
     // Adds the work since the last count to the frame's; past the frame's budget the walk
@@ -202,6 +209,11 @@ class TreeWalk {
         }
     }
 
+    // With `later`, a piece under a pixel that still has dark pixels in its bound, and a light
+    // piece (the measure's cut), are put there instead of being walked: once the rest of the
+    // frame is drawn most of their pixels are lit, and they are then dropped at once.
+    void deferTo(std::vector<PendingPiece>* later) { later_ = later; }
+
     TreeStats stats;
 
   private:
@@ -212,10 +224,26 @@ class TreeWalk {
         return {c, parent.depth + 1, first, mask, i};
     }
 
-    bool isLeaf(const Piece& c, const PieceBox& box) const {
-        const double r = std::max(box.hx, box.hy);
-        return (c.mass < frame_.massCut && r < limits_.cutRadius) ||
-               (box.hx < limits_.leafRadius && box.hy < limits_.leafRadius);
+    // The pixels a piece's bound meets, as the floors of its box's blockValue ends: pixel p
+    // holds [p, p + 1), and the closed box meets the pixel its edge lies on.
+    struct PixelSpan {
+        double left, right, top, bottom;
+        bool onePixel() const { return left == right && top == bottom; }
+    };
+    PixelSpan spanOf(const Piece& c, const PieceBox& box) const {
+        return {std::floor(blockValue(pixels_.deviceX(c.x - box.hx))),
+                std::floor(blockValue(pixels_.deviceX(c.x + box.hx))),
+                std::floor(blockValue(pixels_.deviceY(c.y + box.hy))),
+                std::floor(blockValue(pixels_.deviceY(c.y - box.hy)))};
+    }
+
+    // Whether the piece's pixels are known without its words below: its bound lies within one
+    // pixel (of the frame: a piece that reaches beyond it may meet only what lies beyond), or it
+    // is so small that its fixed points' images stand for it.
+    bool isLeaf(const PixelSpan& span, const PieceBox& box) const {
+        return (span.onePixel() && span.left >= 0.0 && span.left < width_ && span.top >= 0.0 &&
+                span.top < height_) ||
+               std::max(box.hx, box.hy) < SmallestPiece;
     }
 
     // Counts a piece looked at; polls the frame every 4096 of them. True once the walk stops.
@@ -237,15 +265,13 @@ class TreeWalk {
         return pixels_.pixelOf(x, y, px, py);
     }
 
-    // Whether the bound's box, within the frame, has only pixels lit for the slot.
-    bool coveredByLit(const Piece& c, const PieceBox& box, unsigned slot) const {
-        const double left = std::max(blockValue(pixels_.deviceX(c.x - box.hx)), 0.0);
-        const double right = std::min(blockValue(pixels_.deviceX(c.x + box.hx)), width_ - 1.0);
-        const double top = std::max(blockValue(pixels_.deviceY(c.y + box.hy)), 0.0);
-        const double bottom = std::min(blockValue(pixels_.deviceY(c.y - box.hy)), height_ - 1.0);
+    // Whether the bound's pixels, within the frame, are all lit for the slot.
+    bool coveredByLit(const PixelSpan& span, unsigned slot) const {
         // The bound meets the view, so every value here lies within the frame.
-        return frame_.lit.allLit(static_cast<int>(left), static_cast<int>(top),
-                                 static_cast<int>(right), static_cast<int>(bottom), slot);
+        return frame_.lit.allLit(static_cast<int>(std::max(span.left, 0.0)),
+                                 static_cast<int>(std::max(span.top, 0.0)),
+                                 static_cast<int>(std::min(span.right, width_ - 1.0)),
+                                 static_cast<int>(std::min(span.bottom, height_ - 1.0)), slot);
     }
 
     // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
@@ -286,7 +312,7 @@ class TreeWalk {
         const double x0 = blockValue(pixels_.deviceX(c.x));
         const double y0 = blockValue(pixels_.deviceY(c.y));
         if (!band) {
-            alongSegment(x0 - ux, y0 - uy, 2.0 * ux, 2.0 * uy, minor, pixel);
+            alongSegment(x0 - ux, y0 - uy, 2.0 * ux, 2.0 * uy, pixel);
             return true;
         }
         // The minor half axis, across the major one.
@@ -296,12 +322,11 @@ class TreeWalk {
         const auto visit = [&](int px, int py) { return going = pixel(px, py); };
         for (const double side : {-1.0, 1.0}) {
             if (going) {
-                alongSegment(x0 - ux + side * vx, y0 - uy + side * vy, 2.0 * ux, 2.0 * uy, 0.0,
-                             visit);
+                alongSegment(x0 - ux + side * vx, y0 - uy + side * vy, 2.0 * ux, 2.0 * uy, visit);
             }
             if (going) {
                 alongSegment(x0 + side * (ux - vx), y0 + side * (uy - vy), 2.0 * side * vx,
-                             2.0 * side * vy, 0.0, visit);
+                             2.0 * side * vy, visit);
             }
         }
         int px = 0;
@@ -316,9 +341,8 @@ class TreeWalk {
     // (x0 + dx, y0 + dy) crosses, in order, while it returns true. The ends are given as
     // blockValue of their device points: pixel p holds [p, p + 1).
     template <class PixelVisit>
-    void alongSegment(double x0, double y0, double dx, double dy, double minor, PixelVisit pixel) {
-        // Clipped to the frame grown by the minor half axis (Liang-Barsky): beyond it the piece
-        // has no pixel.
+    void alongSegment(double x0, double y0, double dx, double dy, PixelVisit pixel) {
+        // Clipped to the frame (Liang-Barsky), so that its ends stay on the segment.
         double t0 = 0.0;
         double t1 = 1.0;
         auto clip = [&](double num, double den) { // keeps num + t * den >= 0
@@ -333,19 +357,22 @@ class TreeWalk {
             }
             return t0 <= t1;
         };
-        if (!clip(x0 + minor, dx) || !clip(width_ + minor - x0, -dx) || !clip(y0 + minor, dy) ||
-            !clip(height_ + minor - y0, -dy)) {
+        if (!clip(x0, dx) || !clip(width_ - x0, -dx) || !clip(y0, dy) || !clip(height_ - y0, -dy)) {
             return;
         }
-        const double ax = std::clamp(x0 + t0 * dx, 0.0, width_ - 0.5);
-        const double ay = std::clamp(y0 + t0 * dy, 0.0, height_ - 0.5);
-        const double bx = std::clamp(x0 + t1 * dx, 0.0, width_ - 0.5);
-        const double by = std::clamp(y0 + t1 * dy, 0.0, height_ - 0.5);
+        // Rounding may leave an end a hair outside: only its pixel is taken back in.
+        const double ax = x0 + t0 * dx;
+        const double ay = y0 + t0 * dy;
+        const double bx = x0 + t1 * dx;
+        const double by = y0 + t1 * dy;
+        auto inFrame = [](double v, int size) {
+            return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1);
+        };
         // The pixels the segment crosses, one after another.
-        int px = static_cast<int>(ax);
-        int py = static_cast<int>(ay);
-        const int endX = static_cast<int>(bx);
-        const int endY = static_cast<int>(by);
+        int px = inFrame(ax, width_);
+        int py = inFrame(ay, height_);
+        const int endX = inFrame(bx, width_);
+        const int endY = inFrame(by, height_);
         const double sx = bx - ax;
         const double sy = by - ay;
         const int stepX = sx > 0.0 ? 1 : -1;
@@ -397,7 +424,7 @@ class TreeWalk {
         const double spread = m.high - m.low;
         const unsigned slot = tree_.pieceSlot(p.first, p.mask);
         alongSegment(blockValue(pixels_.deviceX(c.x + ux * m.low)),
-                     blockValue(pixels_.deviceY(c.y + uy * m.low)), ux * spread, -uy * spread, 0.0,
+                     blockValue(pixels_.deviceY(c.y + uy * m.low)), ux * spread, -uy * spread,
                      [&](int px, int py) {
                          lightPixel(px, py, slot);
                          return true;
@@ -407,8 +434,10 @@ class TreeWalk {
     // When every pixel a thin piece's bound meets is lit for the slot, it is dropped.
     bool thinAndCoveredByLit(const Piece& c, const PieceBox& box, unsigned slot) {
         // The minor half axis is at least |det| R^2 over the major one, at most the box's diagonal.
+        // A piece of a few pixels is as well told by its box, and far more cheaply.
         const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
-        if (area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
+        if (std::max(box.hx, box.hy) < 2.0 ||
+            area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
             return false;
         }
         bool covered = true;
@@ -455,6 +484,23 @@ class TreeWalk {
         }
     }
 
+    // Lights the pixels of the piece's points that stand for it: its images of the maps' fixed
+    // points, which lie on the attractor.
+    void plotFixedPoints(const Piece& c, unsigned slot) {
+        int lastX = -1;
+        int lastY = -1;
+        for (const model::Point& u : tree_.fixedPoints()) {
+            int px = 0;
+            int py = 0;
+            if (pixelOf(c.x + c.m00 * u.x + c.m01 * u.y, c.y + c.m10 * u.x + c.m11 * u.y, px, py) &&
+                (px != lastX || py != lastY)) {
+                lightPixel(px, py, slot);
+                lastX = px;
+                lastY = py;
+            }
+        }
+    }
+
     // A piece that meets the view: drawn, dropped, or its words walked next.
     void consider(const PendingPiece& p) {
         const Piece& c = p.piece;
@@ -467,15 +513,33 @@ class TreeWalk {
             plotCoarse(p);
             return;
         }
+        const PixelSpan span = spanOf(c, box);
         // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
-        if (isLeaf(c, box) || p.depth >= MaxTreeDepth) {
-            plot(p);
+        if (isLeaf(span, box) || p.depth >= MaxTreeDepth) {
+            if (span.onePixel()) {
+                lightPixel(static_cast<int>(span.left), static_cast<int>(span.top), slotOf(p));
+            } else {
+                plotFixedPoints(c, slotOf(p));
+            }
             return;
         }
         // Below the history that colours it, every word of the piece takes its slot.
         if (p.depth > history_) {
             const unsigned slot = tree_.pieceSlot(p.first, p.mask);
-            if (coveredByLit(c, box, slot) || thinAndCoveredByLit(c, box, slot)) {
+            if (coveredByLit(span, slot) || thinAndCoveredByLit(c, box, slot)) {
+                return;
+            }
+            // A piece under a pixel, or a light one, lights the pixels of its fixed points at
+            // once: under heavy overlap they are the pixels its neighbours' pieces would light,
+            // and then it is dropped. Its words are walked on (later, when it may wait) while a
+            // pixel its bound meets is still dark.
+            const double size = std::max(box.hx, box.hy);
+            if (later_ != nullptr &&
+                (size < 0.5 || (c.mass < frame_.massCut && size < limits_.cutRadius))) {
+                plotFixedPoints(c, slot);
+                if (!coveredByLit(span, slot)) {
+                    later_->push_back(p);
+                }
                 return;
             }
         }
@@ -499,6 +563,7 @@ class TreeWalk {
         int next;
     };
     std::vector<Level> stack_;
+    std::vector<PendingPiece>* later_ = nullptr;
     std::int64_t spent_ = 0;         // pieces looked at by this walk
     std::int64_t segmentPixels_ = 0; // pixels looked at along thin pieces and segments
     std::int64_t counted_ = 0;       // the work of both added to the frame's
@@ -543,27 +608,44 @@ std::vector<PendingPiece> splitFrame(FrameState& state, const Piece& root, TreeS
     return pieces;
 }
 
-// Walks the pieces on `threads` threads, each taking the next in order.
+// Walks the pieces on `threads` threads, each taking the next in order: first all that need not
+// wait, then those put off till the rest of the frame was drawn (TreeWalk::deferTo).
 void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int threads,
                 TreeStats& total) {
-    std::atomic<std::size_t> next{0};
     std::vector<TreeStats> parts(static_cast<std::size_t>(threads));
-    auto work = [&](std::size_t part) {
+    std::vector<std::vector<PendingPiece>> later(static_cast<std::size_t>(threads));
+    const std::vector<PendingPiece>* round = &pieces;
+    std::atomic<std::size_t> next{0};
+    auto work = [&](std::size_t part, bool deferring) {
         TreeWalk walk(state);
-        for (std::size_t k = next.fetch_add(1); k < pieces.size() && !walk.stats.cancelled;
-             k = next.fetch_add(1)) {
-            walk.walk(pieces[k]);
+        if (deferring) {
+            walk.deferTo(&later[part]);
         }
-        parts[part] = walk.stats;
+        for (std::size_t k = next.fetch_add(1); k < round->size() && !walk.stats.cancelled;
+             k = next.fetch_add(1)) {
+            walk.walk((*round)[k]);
+        }
+        addStats(parts[part], walk.stats);
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
-        helpers.emplace_back(work, static_cast<std::size_t>(t));
+    auto onThreads = [&](bool deferring) {
+        next = 0;
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            helpers.emplace_back(work, static_cast<std::size_t>(t), deferring);
+        }
+        work(0, deferring);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+    };
+    onThreads(true);
+    std::vector<PendingPiece> waited;
+    for (std::vector<PendingPiece>& part : later) {
+        waited.insert(waited.end(), part.begin(), part.end());
+        part = {};
     }
-    work(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    round = &waited;
+    onThreads(false);
     for (const TreeStats& part : parts) {
         addStats(total, part);
     }
@@ -686,8 +768,7 @@ QImage drawByChaosGame(const model::TransformationSet& given, double startX, dou
         void plot(int, double x, double y, model::Color colour) {
             int px = 0;
             int py = 0;
-            if (frame_.pixelOf((x - frame_.centreX) * frame_.scale,
-                               (y - frame_.centreY) * frame_.scale, px, py)) {
+            if (frame_.pixelOf(frame_.fromCentreX(x), frame_.fromCentreY(y), px, py)) {
                 bits_[static_cast<std::ptrdiff_t>(py) * stride_ + px] = surfaces::toPixel(colour);
             }
         }

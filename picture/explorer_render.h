@@ -21,17 +21,13 @@ bool treeDrawsFrame(const AttractorTree& tree, const ExplorerFrame& frame);
 
 // What keeps heavy overlap (pieces outnumbering the pixels) within a frame's cost.
 struct TreeLimits {
-    // A piece is plotted, at its image of the disc's centre, once its bound's radius is under
-    // this many pixels.
-    double leafRadius = 0.5;
     // A piece whose share of the invariant measure (the product of the selection shares along
-    // its word) is below the measure inside the view over this many times the frame's pixels is
-    // plotted as one pixel at once, whatever its size: the view then takes about that many
-    // pixels' worth of pieces, as a chaos game of so many points per pixel would, but
-    // confined to the view. 0: no cut.
+    // its word) is below the measure inside the view over this many times the frame's pixels
+    // lights the pixels of its fixed points' images at once, and its words wait till the rest of
+    // the frame is drawn: under heavy overlap their pixels are lit by then, and they are
+    // dropped. 0: no cut.
     double piecesPerPixel = 4.0;
-    // The cut takes only pieces under this many pixels: a larger one would leave a gap, and
-    // under heavy overlap the pixels its centre leaves unlit cost more pieces than it saves.
+    // The cut takes only pieces under this many pixels.
     double cutRadius = 4.0;
     // What a frame may spend, in pieces looked at (and pixels checked along thin pieces, four
     // to a piece): past it every piece that meets the view is drawn at once, coarser (a thin one

@@ -23,23 +23,28 @@ ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& 
                           : ExplorerMethod::ChaosGameNotShrinking;
 }
 
-QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel) {
+ExplorerPicture drawExplorerPicture(const ExplorerRequest& request,
+                                    const std::atomic<bool>* cancel) {
     const AttractorTree& tree = *request.tree;
     const ExplorerFrame& frame = request.frame;
     switch (explorerMethod(tree, request.content, frame)) {
     case ExplorerMethod::CopyMachine:
-        return drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
-                            cancel);
+        return {drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
+                             cancel)};
     case ExplorerMethod::ChaosGameNotShrinking:
     case ExplorerMethod::ChaosGameSlowMaps:
-        return drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,
-                               frame, cancel);
+        return {drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,
+                                frame, cancel)};
     case ExplorerMethod::Tree:
         break;
     }
-    QImage image = frameImage(frame, request.set->backgroundColor);
-    drawAttractor(tree, frame, image, request.limits, cancel);
-    return image;
+    ExplorerPicture picture{frameImage(frame, request.set->backgroundColor)};
+    picture.approximate = drawAttractor(tree, frame, picture.image, request.limits, cancel).coarse;
+    return picture;
+}
+
+QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel) {
+    return drawExplorerPicture(request, cancel).image;
 }
 
 } // namespace tamrek::picture

@@ -53,6 +53,14 @@ struct ExplorerRequest {
 // The frame's picture of the content, as the explorer window shows it: the copy machine's
 // step, the attractor from its tree, or the chaos game's points from the start point for a set
 // the tree does not draw (explorerMethod).
+struct ExplorerPicture {
+    QImage image;
+    // The attractor's frame went over its work budget: its last pieces were drawn whole.
+    bool approximate = false;
+};
+ExplorerPicture drawExplorerPicture(const ExplorerRequest& request,
+                                    const std::atomic<bool>* cancel = nullptr);
+// Its image alone.
 QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace tamrek::picture

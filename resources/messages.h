@@ -195,6 +195,8 @@ inline constexpr const char* ExplorerChaosGameNote =
     QT_TRANSLATE_NOOP("messages", "縮小しない変換式があるため、点の描画で表示しています。");
 inline constexpr const char* ExplorerSlowMapsNote =
     QT_TRANSLATE_NOOP("messages", "縮小の遅い変換式があるため、点の描画で表示しています。");
+inline constexpr const char* ExplorerApproximateNote =
+    QT_TRANSLATE_NOOP("messages", "近似で表示しています（正確な描画の上限を超えました）。");
 inline constexpr const char* ExplorerStripMenuText =
     QT_TRANSLATE_NOOP("messages", "反復 0～5 回を並べて保存...");
 // A context menu entry per enabled map: %d its number.

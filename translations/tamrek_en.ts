@@ -1009,5 +1009,9 @@ Load them?
         <source>印刷用に、白い背景で保存しますか？</source>
         <translation>Save on a white background, for printing?</translation>
     </message>
+    <message>
+        <source>近似で表示しています（正確な描画の上限を超えました）。</source>
+        <translation>Approximate picture: the exact drawing went over its limit.</translation>
+    </message>
 </context>
 </TS>

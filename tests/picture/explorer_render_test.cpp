@@ -3,6 +3,7 @@
 #include "model/random_source.h"
 #include "model/transformation_file.h"
 #include "picture/explorer_render.h"
+#include "picture/explorer_test_sets.h"
 #include "picture/explorer_view.h"
 #include "surfaces/pixel_color.h"
 
@@ -132,18 +133,6 @@ TEST(ExplorerRender, AgreesWithALongChaosGameRun) {
     EXPECT_GT(gameLit, 5000);
     EXPECT_EQ(treeMissed, 0);
     EXPECT_LT(treeOnly, treeLit / 100);
-}
-
-TransformationSet fromMaps(std::initializer_list<model::Coefficients> maps) {
-    TransformationSet set;
-    int i = 0;
-    for (const model::Coefficients& k : maps) {
-        model::enableTransformation(set.transformations[static_cast<std::size_t>(i)], k,
-                                    static_cast<model::Color>(0x305070 + 0x402000 * i));
-        ++i;
-    }
-    model::buildSelectionTable(set);
-    return set;
 }
 
 // Points of the attractor inside a deep view, which the chaos game itself would take far too
@@ -377,23 +366,6 @@ TEST(ExplorerRender, HardSetsAreDrawnAtEveryZoomAndStep) {
             }
         }
     }
-}
-
-// The example sets, by file name.
-std::vector<std::pair<QString, TransformationSet>> exampleSets() {
-    std::vector<std::pair<QString, TransformationSet>> sets;
-    const QDir folder(QStringLiteral(TAMREK_SOURCE_DIR "/examples"));
-    for (const QString& name :
-         folder.entryList({QStringLiteral("*.tmk")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        TransformationSet set;
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_GT(model::readTransformationFile(set, file.readAll().toStdString()), 0);
-        model::buildSelectionTable(set);
-        sets.emplace_back(name, set);
-    }
-    EXPECT_GE(sets.size(), 10u);
-    return sets;
 }
 
 // A frame depends only on the set, the view and the size: the same pixels for 1, 2 and 8
