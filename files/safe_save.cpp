@@ -413,7 +413,7 @@ bool SafeSave::open() {
     }
     if (exists && !S_ISREG(target.st_mode)) {
         if (otherFiles_ == OtherFiles::Refuse) {
-            error_ = QStringLiteral("not a regular file");
+            error_ = notARegularFile();
             return false;
         }
         writingThrough_ = true;

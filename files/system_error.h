@@ -11,4 +11,9 @@ inline QString systemError(int error) {
     return qt_error_string(error);
 }
 
+// Why a device, a named pipe or a socket is refused where a file is read or written whole.
+inline QString notARegularFile() {
+    return QStringLiteral("not a regular file");
+}
+
 } // namespace tamrek::files

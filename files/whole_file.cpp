@@ -23,7 +23,7 @@ QString refusal(const struct stat& file, NonRegularFiles others) {
         return systemError(EISDIR);
     }
     if (!S_ISREG(file.st_mode) && others == NonRegularFiles::Refuse) {
-        return QStringLiteral("not a regular file");
+        return notARegularFile();
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/printer_surface.h"
 
 #include "files/safe_save.h"
+#include "files/system_error.h"
 #include "surfaces/pixel_color.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ QString printFileRefusal(const QString& path) {
     // stat() follows a symbolic link, as the checked save does.
     if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &file) == 0 &&
         !S_ISREG(file.st_mode)) {
-        return QStringLiteral("not a regular file");
+        return files::notARegularFile();
     }
     return {};
 }

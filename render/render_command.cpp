@@ -339,7 +339,7 @@ int writeThumbnail(const RenderOptions& o, const QImage& block, std::FILE* err) 
     files::CheckedFile device;
     if (error == 0 && !S_ISREG(opened.st_mode)) {
         ::close(file);
-        return failed(QStringLiteral("not a regular file"));
+        return failed(files::notARegularFile());
     }
     if (error == 0 && ::ftruncate(file, 0) != 0) {
         error = errno;
