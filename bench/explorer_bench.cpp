@@ -331,6 +331,33 @@ void copySteps() {
     std::printf("\n");
 }
 
+// Each frame once on one thread: its time and the pieces it looked at and plotted, the figures
+// that a change to the walk moves. Usage: tamrek_explorer_bench --pieces [set name part]
+void pieceTable(const std::string& only) {
+    std::printf("%-20s %5s %9s %12s %10s\n", "set", "zoom", "ms 1 thr", "pieces", "plotted");
+    for (NamedSet& named : benchSets()) {
+        if (named.name.find(only) == std::string::npos) {
+            continue;
+        }
+        const model::Bounds bounds = model::computeBounds(named.set, 1, 50000, 0, 0.0, 0.0);
+        const picture::AttractorTree tree(named.set);
+        const model::Point point = picture::attractorPoint(named.set);
+        for (const double zoom : Zooms) {
+            const picture::ExplorerFrame frame =
+                zoom == 1.0 ? picture::fittedFrame(bounds, Width, Height)
+                            : picture::zoomedFrame(bounds, Width, Height, zoom, point.x, point.y);
+            QImage image = picture::frameImage(frame, named.set.backgroundColor);
+            picture::TreeLimits limits;
+            limits.threads = 1;
+            const Clock::time_point start = Clock::now();
+            const picture::TreeStats stats = picture::drawAttractor(tree, frame, image, limits);
+            std::printf("%-20s %5s %9.1f %12lld %10lld%s\n", named.name.c_str(),
+                        zoomText(zoom).c_str(), msSince(start), static_cast<long long>(stats.nodes),
+                        static_cast<long long>(stats.plotted), stats.coarse ? " coarse" : "");
+        }
+    }
+}
+
 int run(const QString& pngFolder) {
     // A benchmark reports; it does not fail the run.
     frameTable(pngFolder);
@@ -343,5 +370,9 @@ int run(const QString& pngFolder) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--pieces") {
+        tamrek::bench::pieceTable(argc > 2 ? argv[2] : "");
+        return 0;
+    }
     return tamrek::bench::run(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
 }

@@ -6,9 +6,11 @@
 #include "surfaces/pixel_color.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace tamrek::picture {
 
@@ -65,8 +67,8 @@ bool isFinite(const model::Transformation& t) {
 // The most the functional v takes over the attractor less the disc's centre, from above:
 // pieces refined by their bound (the value at a piece's centre is attained, the disc adds at
 // most |M^T v| R) until the bound is within a 1e-12 of the range of what is attained.
-double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& maps,
-                   double radius) {
+double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& maps, double radius,
+                   double relativeTolerance = 1e-12, int budget = 20000) {
     struct Node {
         double m00, m01, m10, m11, x, y, bound;
         bool operator<(const Node& o) const { return bound < o.bound; }
@@ -78,8 +80,8 @@ double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& 
     };
     std::vector<Node> heap{node(1, 0, 0, 1, 0, 0)};
     double attained = 0.0;
-    const double tolerance = 1e-12 * std::hypot(vx, vy) * radius;
-    for (int budget = 20000; budget > 0 && !heap.empty(); --budget) {
+    const double tolerance = relativeTolerance * std::hypot(vx, vy) * radius;
+    for (; budget > 0 && !heap.empty(); --budget) {
         std::pop_heap(heap.begin(), heap.end());
         const Node n = heap.back();
         heap.pop_back();
@@ -99,18 +101,14 @@ double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& 
     return heap.empty() ? attained : std::max(attained, heap.front().bound);
 }
 
-// For a map of rank 1: the functional its image depends on, the range of that functional over
-// the attractor and the widest gap that 3 x 2^17 points of the chaos game (from the disc's
-// centre, a point of the attractor) leave in it, ends included.
-void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::Map>& maps,
-                     double radius) {
-    const double row0 = flat.a * flat.a + flat.b * flat.b;
-    const double row1 = flat.c * flat.c + flat.d * flat.d;
-    if (flat.a * flat.d - flat.b * flat.c != 0.0 || !(row0 + row1 > 0.0)) {
-        return;
-    }
-    flat.fx = row0 >= row1 ? flat.a : flat.c;
-    flat.fy = row0 >= row1 ? flat.b : flat.d;
+// For a map of rank 1, whose image depends only on the functional (fx, fy): the range of that
+// functional over the attractor and the widest gap that 3 x 2^17 points of the chaos game (from
+// `start`, a point of the attractor) leave in it, ends included.
+void describeFlatMap(AttractorTree::Map& flat, double fx, double fy,
+                     const std::vector<AttractorTree::Map>& maps, double radius,
+                     model::Point start) {
+    flat.fx = fx;
+    flat.fy = fy;
     flat.high = supportFrom(flat.fx, flat.fy, maps, radius);
     flat.low = -supportFrom(-flat.fx, -flat.fy, maps, radius);
     const double range = flat.high - flat.low;
@@ -131,8 +129,8 @@ void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::
             cumulative.push_back(total);
         }
         std::uint32_t state = 1;
-        double x = 0.0;
-        double y = 0.0;
+        double x = start.x;
+        double y = start.y;
         for (int i = 0; i < (1 << 17); ++i) {
             state = state * 1664525u + 1013904223u;
             const double r = (state >> 8) * (total / 16777216.0);
@@ -161,6 +159,117 @@ void describeFlatMap(AttractorTree::Map& flat, const std::vector<AttractorTree::
     }
     flat.gap = std::max(gap, flat.high - previous);
     flat.flat = true;
+}
+
+// An ellipse that holds the attractor, c + E x for |x| <= 1: the smallest about the polygon of
+// its support lines in 32 directions (each from above, so the polygon holds it). A piece's bound
+// is then its image of that ellipse, far tighter than a disc about a fixed point: the pieces
+// reach one pixel at shallower depths. Offsets from the disc's centre, the maps' reference.
+struct BoundingEllipse {
+    double cx = 0.0, cy = 0.0;
+    double e00 = 1.0, e01 = 0.0, e10 = 0.0, e11 = 1.0; // columns: the half axes
+    double major = 0.0;                                // the longer half axis
+};
+
+std::optional<BoundingEllipse> boundingEllipse(const std::vector<AttractorTree::Map>& maps,
+                                               double radius) {
+    constexpr int Directions = 32;
+    const double pi = std::acos(-1.0);
+    std::array<double, Directions> support{};
+    for (int k = 0; k < Directions; ++k) {
+        const double t = 2.0 * pi * k / Directions;
+        support[k] = supportFrom(std::cos(t), std::sin(t), maps, radius, 1e-4, 3000);
+        if (!std::isfinite(support[k])) {
+            return std::nullopt;
+        }
+    }
+    // The polygon's corners: where neighbouring support lines meet.
+    std::vector<model::Point> corners;
+    for (int k = 0; k < Directions; ++k) {
+        const double t0 = 2.0 * pi * k / Directions;
+        const double t1 = 2.0 * pi * (k + 1) / Directions;
+        const double det = std::sin(t1 - t0);
+        const double h0 = support[k];
+        const double h1 = support[(k + 1) % Directions];
+        corners.push_back({(h0 * std::sin(t1) - h1 * std::sin(t0)) / det,
+                           (h1 * std::cos(t0) - h0 * std::cos(t1)) / det});
+    }
+    // The smallest ellipse about them (Khachiyan's iteration, on the lifted points (x, y, 1)).
+    const std::size_t n = corners.size();
+    std::vector<double> u(n, 1.0 / static_cast<double>(n));
+    double cx = 0.0;
+    double cy = 0.0;
+    double q00 = 0.0, q01 = 0.0, q11 = 0.0; // the ellipse's shape: its points' second moments
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        double sxx = 0.0, sxy = 0.0, syy = 0.0;
+        cx = cy = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            cx += u[j] * corners[j].x;
+            cy += u[j] * corners[j].y;
+            sxx += u[j] * corners[j].x * corners[j].x;
+            sxy += u[j] * corners[j].x * corners[j].y;
+            syy += u[j] * corners[j].y * corners[j].y;
+        }
+        q00 = sxx - cx * cx;
+        q01 = sxy - cx * cy;
+        q11 = syy - cy * cy;
+        const double det = q00 * q11 - q01 * q01;
+        if (!(det > 0.0)) {
+            return std::nullopt;
+        }
+        // With the lifted moments, q^T X^-1 q = 1 + (p - c)^T Q^-1 (p - c).
+        std::size_t far = 0;
+        double farthest = -1.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double x = corners[j].x - cx;
+            const double y = corners[j].y - cy;
+            const double m = 1.0 + (q11 * x * x - 2.0 * q01 * x * y + q00 * y * y) / det;
+            if (m > farthest) {
+                farthest = m;
+                far = j;
+            }
+        }
+        const double step = (farthest - 3.0) / (3.0 * (farthest - 1.0));
+        if (step < 1e-4) {
+            break;
+        }
+        for (double& w : u) {
+            w *= 1.0 - step;
+        }
+        u[far] += step;
+    }
+    // Its half axes: the eigenvectors of Q, scaled so that every corner lies inside.
+    const double mean = 0.5 * (q00 + q11);
+    const double spread = std::hypot(0.5 * (q00 - q11), q01);
+    const double big = mean + spread;
+    const double small = std::max(mean - spread, 1e-12 * big);
+    const double angle = 0.5 * std::atan2(2.0 * q01, q00 - q11);
+    const double ca = std::cos(angle);
+    const double sa = std::sin(angle);
+    double reach = 0.0;
+    for (const model::Point& p : corners) {
+        const double along = ((p.x - cx) * ca + (p.y - cy) * sa) / std::sqrt(big);
+        const double across = (-(p.x - cx) * sa + (p.y - cy) * ca) / std::sqrt(small);
+        reach = std::max(reach, std::hypot(along, across));
+    }
+    // A margin for the roundings of the pieces' composition.
+    reach *= 1.0 + 1e-9;
+    BoundingEllipse e;
+    e.cx = cx;
+    e.cy = cy;
+    const double a = reach * std::sqrt(big);
+    // An attractor on a line keeps a thin ellipse, not a flat one: its maps are conjugated by it.
+    const double b = std::max(reach * std::sqrt(small), 1e-6 * a);
+    e.e00 = a * ca;
+    e.e10 = a * sa;
+    e.e01 = -b * sa;
+    e.e11 = b * ca;
+    e.major = a;
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !(a > 0.0)) {
+        return std::nullopt;
+    }
+    return e;
 }
 
 } // namespace
@@ -213,22 +322,71 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         // A set of one point still has pieces to plot.
         radius_ = std::max(radius_, 1e-300);
     }
-    for (std::size_t k = 0; k < enabled.size(); ++k) {
-        const model::Transformation& t = *enabled[k];
-        maps_[k].dx = offsetOf(t.a, t.b, t.e, refX_, refY_, refX_);
-        maps_[k].dy = offsetOf(t.c, t.d, t.f, refX_, refY_, refY_);
+    auto offsetsFromReference = [&] {
+        for (std::size_t k = 0; k < enabled.size(); ++k) {
+            const model::Transformation& t = *enabled[k];
+            maps_[k].dx = offsetOf(t.a, t.b, t.e, refX_, refY_, refX_);
+            maps_[k].dy = offsetOf(t.c, t.d, t.f, refX_, refY_, refY_);
+        }
+    };
+    offsetsFromReference();
+    boundRadius_ = radius_;
+
+    const std::optional<BoundingEllipse> ellipse =
+        bounded_ ? boundingEllipse(maps_, radius_) : std::nullopt;
+    if (ellipse && ellipse->major < radius_) {
+        // The tree's coordinates: world = centre + E x. Its maps are the set's conjugated by E,
+        // and the attractor lies in their unit disc.
+        refX_ += ellipse->cx;
+        refY_ += ellipse->cy;
+        offsetsFromReference();
+        e00_ = ellipse->e00;
+        e01_ = ellipse->e01;
+        e10_ = ellipse->e10;
+        e11_ = ellipse->e11;
+        const double det = e00_ * e11_ - e01_ * e10_;
+        const double i00 = e11_ / det, i01 = -e01_ / det, i10 = -e10_ / det, i11 = e00_ / det;
+        for (Map& m : maps_) {
+            const double a = m.a * e00_ + m.b * e10_, b = m.a * e01_ + m.b * e11_;
+            const double c = m.c * e00_ + m.d * e10_, d = m.c * e01_ + m.d * e11_;
+            m.a = i00 * a + i01 * c;
+            m.b = i00 * b + i01 * d;
+            m.c = i10 * a + i11 * c;
+            m.d = i10 * b + i11 * d;
+            const double dx = m.dx;
+            m.dx = i00 * dx + i01 * m.dy;
+            m.dy = i10 * dx + i11 * m.dy;
+        }
+        radius_ = ellipse->major;
+        boundRadius_ = 1.0;
     }
 
     if (bounded_) {
-        for (Map& m : maps_) {
-            describeFlatMap(m, maps_, radius_);
-            // (I - A) u = w(x0) - x0 for the fixed point x0 + u.
-            const double m00 = 1.0 - m.a;
-            const double m11 = 1.0 - m.d;
-            const double det = m00 * m11 - m.b * m.c;
-            const model::Point u{(m.dx * m11 + m.b * m.dy) / det, (m00 * m.dy + m.c * m.dx) / det};
-            if (std::isfinite(u.x) && std::isfinite(u.y)) {
-                fixedPoints_.push_back(u);
+        const double det = e00_ * e11_ - e01_ * e10_;
+        for (const model::Transformation* t : enabled) {
+            // The fixed point as the run's steps round the map: the point the chaos game
+            // settles on, in the tree's coordinates.
+            if (const std::optional<model::Point> p = model::fixedPoint(*t)) {
+                const double x = p->x - refX_;
+                const double y = p->y - refY_;
+                const model::Point u{(e11_ * x - e01_ * y) / det, (e00_ * y - e10_ * x) / det};
+                if (std::isfinite(u.x) && std::isfinite(u.y)) {
+                    fixedPoints_.push_back(u);
+                }
+            }
+        }
+        for (std::size_t k = 0; k < maps_.size(); ++k) {
+            const model::Transformation& t = *enabled[k];
+            // A map of rank 1 takes the plane onto a line: its image depends on its longer
+            // row's functional alone, taken into the tree's coordinates.
+            const double row0 = t.a * t.a + t.b * t.b;
+            const double row1 = t.c * t.c + t.d * t.d;
+            if (t.a * t.d - t.b * t.c == 0.0 && row0 + row1 > 0.0) {
+                const double fx = row0 >= row1 ? t.a : t.c;
+                const double fy = row0 >= row1 ? t.b : t.d;
+                describeFlatMap(maps_[k], fx * e00_ + fy * e10_, fx * e01_ + fy * e11_, maps_,
+                                boundRadius_,
+                                fixedPoints_.empty() ? model::Point{0.0, 0.0} : fixedPoints_[0]);
             }
         }
     }

@@ -8,7 +8,7 @@ namespace tamrek::picture::pieces {
 // straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
 double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
     const ViewBox view = viewBoxOf(frame);
-    const double radius = tree.discRadius();
+    const double radius = tree.boundRadius();
     auto lighter = [](const Piece& a, const Piece& b) { return a.mass < b.mass; };
     std::vector<Piece> straddling{rootPiece(tree, frame)};
     double inside = 0.0;

@@ -59,9 +59,17 @@ inline Meeting meetView(const Piece& c, double r, const ViewBox& view) {
     return outX <= -r && outY <= -r ? Meeting::Inside : Meeting::Straddles;
 }
 
+// The whole attractor: the tree's coordinates in pixels about the view's centre.
 inline Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
     const double s = frame.scale;
-    return {s, 0.0, 0.0, s, frame.fromCentreX(tree.discX()), frame.fromCentreY(tree.discY()), 1.0};
+    const AttractorTree::Axes e = tree.axes();
+    return {s * e.e00,
+            s * e.e01,
+            s * e.e10,
+            s * e.e11,
+            frame.fromCentreX(tree.discX()),
+            frame.fromCentreY(tree.discY()),
+            1.0};
 }
 
 // The invariant measure inside the view, from above: pieces refined heaviest first until what

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,12 +21,13 @@ namespace {
 using model::ColoringMethod;
 using namespace pieces;
 
-// Which pixels the pieces of each colour slot have lit, and which blocks of 2^l x 2^l pixels
-// they have lit whole: a cell holds a bit for each slot. A piece whose bound falls on pixels its
-// slot lit already adds nothing and is dropped, so that heavy overlap costs about one visit per
-// pixel and slot. Pixels beyond the frame count as lit. The threads of a frame share it: a bit
-// is only ever set, and a piece is dropped only where its slot is lit, so what is drawn does not
-// depend on which thread lights a pixel first.
+// Which pixels the pieces have lit, and which blocks of 2^l x 2^l pixels they have lit whole, by
+// colour rank: a pixel takes the colour of the first-ranked slot whose pieces meet it, so a cell
+// holds bit r when a slot of rank r or better lit it. A piece whose bound falls on pixels lit at
+// its own rank or better adds nothing and is dropped, so that heavy overlap costs about one visit
+// per pixel. Pixels beyond the frame count as lit. The threads of a frame share it: a bit is only
+// ever set, and a piece is dropped only where its rank is lit, so what is drawn does not depend
+// on which thread lights a pixel first: a pixel's best-ranked slot is never dropped there.
 class LitPyramid {
   public:
     LitPyramid(int width, int height) {
@@ -40,42 +42,46 @@ class LitPyramid {
         }
     }
 
-    // Marks the pixel lit for the slot; false when it was already.
-    bool light(int x, int y, unsigned slot) {
-        const auto bit = static_cast<std::uint8_t>(1u << slot);
+    // Marks the pixel lit at the rank; false when it was already, at that rank or better.
+    bool light(int x, int y, unsigned rank) {
+        const auto bit = static_cast<std::uint8_t>(1u << rank);
+        const auto ranks = static_cast<std::uint8_t>(0xFFu << rank);
         // Most pixels a piece lights are lit already: a load costs far less than a write.
-        if ((cell(0, x, y).load(std::memory_order_relaxed) & bit) != 0 ||
-            (cell(0, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
+        if ((cell(0, x, y).load(std::memory_order_relaxed) & bit) != 0) {
             return false;
         }
-        // A block is lit whole once its four children are. Two threads that light the last two
-        // children at once may each miss the other's: the block then only stays unmarked, which
-        // costs a visit and drops nothing.
-        for (std::size_t l = 1; l < levels_.size(); ++l) {
+        unsigned fresh = ranks & ~cell(0, x, y).fetch_or(ranks, std::memory_order_relaxed);
+        if ((fresh & bit) == 0) {
+            return false;
+        }
+        // A block is lit whole at a rank once its four children are. Two threads that light the
+        // last two children at once may each miss the other's: the block then only stays
+        // unmarked, which costs a visit and drops nothing.
+        for (std::size_t l = 1; l < levels_.size() && fresh != 0; ++l) {
             x >>= 1;
             y >>= 1;
-            if ((childrenLit(l, x, y) & bit) == 0 ||
-                (cell(l, x, y).fetch_or(bit, std::memory_order_relaxed) & bit) != 0) {
-                break;
-            }
+            const unsigned whole = childrenLit(l, x, y) & fresh;
+            fresh = whole == 0 ? 0u
+                               : whole & ~cell(l, x, y).fetch_or(static_cast<std::uint8_t>(whole),
+                                                                 std::memory_order_relaxed);
         }
         return true;
     }
 
-    // The slots that lit the pixel, a bit each.
-    unsigned slotsAt(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed); }
+    // The ranks that lit the pixel: bit r for a slot of rank r or better.
+    unsigned ranksAt(int x, int y) const { return cell(0, x, y).load(std::memory_order_relaxed); }
 
-    bool isLit(int x, int y, unsigned slot) const { return ((slotsAt(x, y) >> slot) & 1u) != 0; }
+    bool isLit(int x, int y, unsigned rank) const { return ((ranksAt(x, y) >> rank) & 1u) != 0; }
 
-    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit for the slot.
-    bool allLit(int x0, int y0, int x1, int y1, unsigned slot) const {
+    // Whether every pixel of columns x0..x1, rows y0..y1 (within the frame) is lit at the rank.
+    bool allLit(int x0, int y0, int x1, int y1, unsigned rank) const {
         std::size_t l = 0;
         while (l + 1 < levels_.size() && ((x1 >> l) - (x0 >> l) > 1 || (y1 >> l) - (y0 >> l) > 1)) {
             ++l;
         }
         for (int y = y0 >> l; y <= (y1 >> l); ++y) {
             for (int x = x0 >> l; x <= (x1 >> l); ++x) {
-                if (((cell(l, x, y).load(std::memory_order_relaxed) >> slot) & 1u) == 0) {
+                if (((cell(l, x, y).load(std::memory_order_relaxed) >> rank) & 1u) == 0) {
                     return false;
                 }
             }
@@ -94,7 +100,7 @@ class LitPyramid {
         return std::atomic_ref<std::uint8_t>(
             level.cells[static_cast<std::size_t>(y) * level.width + x]);
     }
-    // The slots that lit all the block's children (those beyond the level below count as lit).
+    // The ranks lit in all the block's children (those beyond the level below count as lit).
     unsigned childrenLit(std::size_t l, int x, int y) const {
         const Level& below = levels_[l - 1];
         unsigned all = 0xFFu;
@@ -126,12 +132,36 @@ constexpr double SmallestPiece = 1.0 / 128; // its box's half size: 1/64 of a pi
 // A piece looked at costs about as much as this many pixels looked at along a thin piece.
 constexpr std::int64_t SegmentPixelsPerPiece = 4;
 
+// The colour slots in the order in which they take a pixel that several of them meet: the slot
+// of the likeliest map first (its share of the chaos game's choices), the lower on a tie.
+struct SlotRanks {
+    std::array<std::uint8_t, 8> rankOf{};
+    std::array<std::uint8_t, 8> slotOf{};
+};
+
+SlotRanks slotRanks(const AttractorTree& tree) {
+    const auto& maps = tree.maps();
+    std::array<std::uint8_t, 8> order{};
+    for (std::uint8_t k = 0; k < 8; ++k) {
+        order[k] = k;
+    }
+    const auto share = [&](std::uint8_t k) { return k < maps.size() ? maps[k].share : -1.0; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return share(a) > share(b); });
+    SlotRanks ranks;
+    for (std::uint8_t r = 0; r < 8; ++r) {
+        ranks.slotOf[r] = order[r];
+        ranks.rankOf[order[r]] = r;
+    }
+    return ranks;
+}
+
 // What the threads of one frame share: its lit pixels, the cut, the work done.
 struct FrameState {
     FrameState(const AttractorTree& tree, const ExplorerFrame& frame, const TreeLimits& limits,
                const std::atomic<bool>* cancel)
         : tree(tree), limits(limits), cancel(cancel), frame(frame), width(frame.width),
-          height(frame.height), lit(frame.width, frame.height) {}
+          height(frame.height), ranks(slotRanks(tree)), lit(frame.width, frame.height) {}
     const AttractorTree& tree;
     TreeLimits limits;
     const std::atomic<bool>* cancel;
@@ -139,6 +169,7 @@ struct FrameState {
     int width;
     int height;
     double massCut = 0.0;
+    SlotRanks ranks;
     LitPyramid lit;
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> work{0}; // pieces and pixels looked at, all threads
@@ -148,7 +179,7 @@ class TreeWalk {
   public:
     explicit TreeWalk(FrameState& frame)
         : frame_(frame), tree_(frame.tree), maps_(frame.tree.maps().data()),
-          mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.discRadius()),
+          mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.boundRadius()),
           limits_(frame.limits), pixels_(frame.frame), view_(viewBoxOf(frame.frame)),
           width_(frame.width), height_(frame.height), history_(frame.tree.historyLength()) {
         stack_.reserve(MaxTreeDepth + 2);
@@ -268,10 +299,10 @@ class TreeWalk {
     // Whether the bound's pixels, within the frame, are all lit for the slot.
     bool coveredByLit(const PixelSpan& span, unsigned slot) const {
         // The bound meets the view, so every value here lies within the frame.
-        return frame_.lit.allLit(static_cast<int>(std::max(span.left, 0.0)),
-                                 static_cast<int>(std::max(span.top, 0.0)),
-                                 static_cast<int>(std::min(span.right, width_ - 1.0)),
-                                 static_cast<int>(std::min(span.bottom, height_ - 1.0)), slot);
+        return frame_.lit.allLit(
+            static_cast<int>(std::max(span.left, 0.0)), static_cast<int>(std::max(span.top, 0.0)),
+            static_cast<int>(std::min(span.right, width_ - 1.0)),
+            static_cast<int>(std::min(span.bottom, height_ - 1.0)), frame_.ranks.rankOf[slot]);
     }
 
     // A thin piece (the ellipse's minor half axis under a quarter pixel; a degenerate map's
@@ -444,7 +475,7 @@ class TreeWalk {
         return alongThinAxis(
                    c,
                    [&](int px, int py) {
-                       covered = frame_.lit.isLit(px, py, slot);
+                       covered = frame_.lit.isLit(px, py, frame_.ranks.rankOf[slot]);
                        return covered;
                    },
                    true) &&
@@ -452,7 +483,7 @@ class TreeWalk {
     }
 
     void lightPixel(int px, int py, unsigned slot) {
-        if (frame_.lit.light(px, py, slot)) {
+        if (frame_.lit.light(px, py, frame_.ranks.rankOf[slot])) {
             ++stats.plotted;
         }
     }
@@ -651,23 +682,6 @@ void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int 
     }
 }
 
-// The slot that colours a pixel lit for the slots in `mask`: the one of the likeliest map (its
-// share of the chaos game's choices), the lower on a tie.
-std::array<std::uint8_t, 256> colourOfSlots(const AttractorTree& tree) {
-    std::array<std::uint8_t, 256> chosen{};
-    const auto& maps = tree.maps();
-    for (unsigned mask = 1; mask < 256; ++mask) {
-        unsigned best = 8;
-        for (unsigned k = 0; k < maps.size(); ++k) {
-            if (((mask >> k) & 1u) != 0 && (best == 8 || maps[k].share > maps[best].share)) {
-                best = k;
-            }
-        }
-        chosen[mask] = static_cast<std::uint8_t>(best == 8 ? 0 : best);
-    }
-    return chosen;
-}
-
 // The frame on `threads` threads. A pixel is lit when a piece of any slot lights it, and takes
 // the colour of the likeliest slot that does: a piece is dropped only where its own slot is lit,
 // so what is drawn does not depend on the threads or their timing (until the work budget runs
@@ -689,14 +703,14 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, 
     if (total.cancelled) {
         return total;
     }
-    const std::array<std::uint8_t, 256> chosen = colourOfSlots(state.tree);
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
     for (int y = 0; y < state.height; ++y) {
         for (int x = 0; x < state.width; ++x) {
-            const unsigned litSlots = state.lit.slotsAt(x, y);
-            if (litSlots != 0) {
-                bits[y * stride + x] = state.tree.slotColor(chosen[litSlots]);
+            const unsigned ranks = state.lit.ranksAt(x, y);
+            if (ranks != 0) {
+                bits[y * stride + x] =
+                    state.tree.slotColor(state.ranks.slotOf[std::countr_zero(ranks)]);
             }
         }
     }
