@@ -17,6 +17,9 @@ namespace tamrek::picture {
 namespace {
 
 using model::ColoringMethod;
+
+// How many points of the attractor a piece may light at once (samplePoints).
+constexpr std::size_t SamplePoints = 4096;
 using pieces::largestStretch;
 
 // How often the chaos game picks each map: the share of the 32768 random numbers whose
@@ -388,6 +391,34 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
                                 boundRadius_,
                                 fixedPoints_.empty() ? model::Point{0.0, 0.0} : fixedPoints_[0]);
             }
+        }
+    }
+
+    if (bounded_ && !fixedPoints_.empty()) {
+        // Word number i, its maps read from i's digits in base n from the lowest: the words
+        // of a prefix of n^k numbers differ in their first k maps.
+        const std::size_t n = maps_.size();
+        std::size_t count = 1;
+        int length = 0;
+        while (n > 1 && count * n <= SamplePoints) {
+            count *= n;
+            ++length;
+        }
+        samples_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t digits = i;
+            std::vector<std::size_t> word(static_cast<std::size_t>(length));
+            for (std::size_t& m : word) {
+                m = digits % n;
+                digits /= n;
+            }
+            // w_s1 o ... o w_sk (u): the last map applied first.
+            model::Point u = fixedPoints_[0];
+            for (auto m = word.rbegin(); m != word.rend(); ++m) {
+                const Map& w = maps_[*m];
+                u = {w.a * u.x + w.b * u.y + w.dx, w.c * u.x + w.d * u.y + w.dy};
+            }
+            samples_.push_back(u);
         }
     }
 

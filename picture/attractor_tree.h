@@ -67,6 +67,11 @@ class AttractorTree {
     // Points of the attractor in the tree's coordinates: the maps' fixed points. Their images
     // under a word are points of that word's piece.
     const std::vector<model::Point>& fixedPoints() const { return fixedPoints_; }
+    // More points of the attractor in the tree's coordinates, spread over it: the images of the
+    // first fixed point under the words of one length, ordered so that every prefix of n^k of
+    // them holds one point of each piece of depth k. A piece lights its images of a prefix to
+    // light most of its pixels at once.
+    const std::vector<model::Point>& samplePoints() const { return samples_; }
     // The colour of a piece whose word starts with maps()[first] and whose history holds the
     // maps in `historyMask` (bit k: maps()[k]): one of at most eight, by its slot.
     unsigned pieceSlot(int first, unsigned historyMask) const {
@@ -85,6 +90,7 @@ class AttractorTree {
   private:
     std::vector<Map> maps_;
     std::vector<model::Point> fixedPoints_;
+    std::vector<model::Point> samples_;
     std::vector<std::uint8_t> slots_;
     std::vector<QRgb> palette_;
     bool bounded_ = false;

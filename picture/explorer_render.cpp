@@ -129,6 +129,9 @@ struct PendingPiece {
 // smaller still.
 constexpr double SmallestPiece = 1.0 / 128; // its box's half size: 1/64 of a pixel across
 
+// Pieces of this half size in pixels light their sample points (TreeWalk::lightSamples).
+constexpr double SampledPiece = 8.0;
+
 // A piece looked at costs about as much as this many pixels looked at along a thin piece.
 constexpr std::int64_t SegmentPixelsPerPiece = 4;
 
@@ -244,6 +247,11 @@ class TreeWalk {
     // piece (the measure's cut), are put there instead of being walked: once the rest of the
     // frame is drawn most of their pixels are lit, and they are then dropped at once.
     void deferTo(std::vector<PendingPiece>* later) { later_ = later; }
+
+    // Walks only until pieces of SampledPiece pixels, which light their images of the tree's
+    // sample points: points of the attractor, so every pixel lit so is one the attractor meets,
+    // and the exact walk that follows drops the pieces whose pixels are all lit by then.
+    void lightSamples() { sampling_ = true; }
 
     TreeStats stats;
 
@@ -462,13 +470,18 @@ class TreeWalk {
                      });
     }
 
+    // Whether the piece may be thin enough to follow along its axis: the minor half axis is at
+    // least |det| R^2 over the major one, at most the box's diagonal. A piece of a few pixels is
+    // as well told by its box, and far more cheaply.
+    bool thin(const Piece& c, const PieceBox& box) const {
+        const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
+        return std::max(box.hx, box.hy) >= 2.0 &&
+               area * area < 0.0625 * (box.hx * box.hx + box.hy * box.hy);
+    }
+
     // When every pixel a thin piece's bound meets is lit for the slot, it is dropped.
     bool thinAndCoveredByLit(const Piece& c, const PieceBox& box, unsigned slot) {
-        // The minor half axis is at least |det| R^2 over the major one, at most the box's diagonal.
-        // A piece of a few pixels is as well told by its box, and far more cheaply.
-        const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
-        if (std::max(box.hx, box.hy) < 2.0 ||
-            area * area >= 0.0625 * (box.hx * box.hx + box.hy * box.hy)) {
+        if (!thin(c, box)) {
             return false;
         }
         bool covered = true;
@@ -532,6 +545,23 @@ class TreeWalk {
         }
     }
 
+    // Lights the pixels of the piece's images of a prefix of the sample points: one to each
+    // pixel of its box.
+    void plotSamples(const Piece& c, const PieceBox& box, unsigned slot) {
+        const std::vector<model::Point>& samples = tree_.samplePoints();
+        const auto count = std::min(
+            samples.size(), static_cast<std::size_t>(std::max(4.0 * box.hx * box.hy, 16.0)));
+        segmentPixels_ += static_cast<std::int64_t>(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const model::Point& u = samples[k];
+            int px = 0;
+            int py = 0;
+            if (pixelOf(c.x + c.m00 * u.x + c.m01 * u.y, c.y + c.m10 * u.x + c.m11 * u.y, px, py)) {
+                lightPixel(px, py, slot);
+            }
+        }
+    }
+
     // A piece that meets the view: drawn, dropped, or its words walked next.
     void consider(const PendingPiece& p) {
         const Piece& c = p.piece;
@@ -545,6 +575,21 @@ class TreeWalk {
             return;
         }
         const PixelSpan span = spanOf(c, box);
+        if (sampling_ && !isLeaf(span, box) && p.depth < MaxTreeDepth) {
+            if (p.depth > history_) {
+                const unsigned slot = tree_.pieceSlot(p.first, p.mask);
+                // A thin piece is left to the exact walk, which follows it along its axis.
+                if (coveredByLit(span, slot) || thin(c, box)) {
+                    return;
+                }
+                if (std::max(box.hx, box.hy) <= SampledPiece) {
+                    plotSamples(c, box, slot);
+                    return;
+                }
+            }
+            stack_.push_back({p, 0});
+            return;
+        }
         // Only past the frame's own depth bound (treeDrawsFrame), which rounding may cross.
         if (isLeaf(span, box) || p.depth >= MaxTreeDepth) {
             if (span.onePixel()) {
@@ -595,6 +640,7 @@ class TreeWalk {
     };
     std::vector<Level> stack_;
     std::vector<PendingPiece>* later_ = nullptr;
+    bool sampling_ = false;
     std::int64_t spent_ = 0;         // pieces looked at by this walk
     std::int64_t segmentPixels_ = 0; // pixels looked at along thin pieces and segments
     std::int64_t counted_ = 0;       // the work of both added to the frame's
@@ -639,17 +685,22 @@ std::vector<PendingPiece> splitFrame(FrameState& state, const Piece& root, TreeS
     return pieces;
 }
 
-// Walks the pieces on `threads` threads, each taking the next in order: first all that need not
-// wait, then those put off till the rest of the frame was drawn (TreeWalk::deferTo).
+// Walks the pieces on `threads` threads, each taking the next in order: first lighting the
+// attractor's sample points in pieces of a few pixels (TreeWalk::lightSamples), which lights
+// most of the frame's pixels for a fraction of the pieces; then exactly, all that need not wait;
+// then those put off till the rest of the frame was drawn (TreeWalk::deferTo).
 void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int threads,
                 TreeStats& total) {
     std::vector<TreeStats> parts(static_cast<std::size_t>(threads));
     std::vector<std::vector<PendingPiece>> later(static_cast<std::size_t>(threads));
     const std::vector<PendingPiece>* round = &pieces;
     std::atomic<std::size_t> next{0};
-    auto work = [&](std::size_t part, bool deferring) {
+    enum class Round { Samples, Deferring, Waited };
+    auto work = [&](std::size_t part, Round kind) {
         TreeWalk walk(state);
-        if (deferring) {
+        if (kind == Round::Samples) {
+            walk.lightSamples();
+        } else if (kind == Round::Deferring) {
             walk.deferTo(&later[part]);
         }
         for (std::size_t k = next.fetch_add(1); k < round->size() && !walk.stats.cancelled;
@@ -658,25 +709,26 @@ void walkPieces(FrameState& state, const std::vector<PendingPiece>& pieces, int 
         }
         addStats(parts[part], walk.stats);
     };
-    auto onThreads = [&](bool deferring) {
+    auto onThreads = [&](Round kind) {
         next = 0;
         std::vector<std::thread> helpers;
         for (int t = 1; t < threads; ++t) {
-            helpers.emplace_back(work, static_cast<std::size_t>(t), deferring);
+            helpers.emplace_back(work, static_cast<std::size_t>(t), kind);
         }
-        work(0, deferring);
+        work(0, kind);
         for (std::thread& helper : helpers) {
             helper.join();
         }
     };
-    onThreads(true);
+    onThreads(Round::Samples);
+    onThreads(Round::Deferring);
     std::vector<PendingPiece> waited;
     for (std::vector<PendingPiece>& part : later) {
         waited.insert(waited.end(), part.begin(), part.end());
         part = {};
     }
     round = &waited;
-    onThreads(false);
+    onThreads(Round::Waited);
     for (const TreeStats& part : parts) {
         addStats(total, part);
     }
