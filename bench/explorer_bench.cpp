@@ -332,9 +332,10 @@ void copySteps() {
 }
 
 // Each frame once on one thread: its time and the pieces it looked at and plotted, the figures
-// that a change to the walk moves. Usage: tamrek_explorer_bench --pieces [set name part]
-void pieceTable(const std::string& only) {
-    std::printf("%-20s %5s %9s %12s %10s\n", "set", "zoom", "ms 1 thr", "pieces", "plotted");
+// that a change to the walk moves. Usage: tamrek_explorer_bench --pieces [set name part
+// [threads]]
+void pieceTable(const std::string& only, int threads) {
+    std::printf("%-20s %5s %9s %12s %10s\n", "set", "zoom", "ms", "pieces", "plotted");
     for (NamedSet& named : benchSets()) {
         if (named.name.find(only) == std::string::npos) {
             continue;
@@ -348,7 +349,7 @@ void pieceTable(const std::string& only) {
                             : picture::zoomedFrame(bounds, Width, Height, zoom, point.x, point.y);
             QImage image = picture::frameImage(frame, named.set.backgroundColor);
             picture::TreeLimits limits;
-            limits.threads = 1;
+            limits.threads = threads;
             const Clock::time_point start = Clock::now();
             const picture::TreeStats stats = picture::drawAttractor(tree, frame, image, limits);
             std::printf("%-20s %5s %9.1f %12lld %10lld%s\n", named.name.c_str(),
@@ -371,7 +372,7 @@ int run(const QString& pngFolder) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--pieces") {
-        tamrek::bench::pieceTable(argc > 2 ? argv[2] : "");
+        tamrek::bench::pieceTable(argc > 2 ? argv[2] : "", argc > 3 ? std::atoi(argv[3]) : 1);
         return 0;
     }
     return tamrek::bench::run(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());

@@ -240,6 +240,7 @@ class TreeWalk {
         counted_ = now;
         if (frame_.limits.workBudget > 0 && spent > frame_.limits.workBudget) {
             stats.coarse = true;
+            exhausted_ = spent > 2 * frame_.limits.workBudget;
         }
     }
 
@@ -508,23 +509,23 @@ class TreeWalk {
         return tree_.pieceSlot(p.first, mask);
     }
 
-    // Past the walk's budget a piece is drawn whole: a thin one as its axis, another as the
-    // pixel of its centre.
+    // Past the walk's budget a piece is drawn from its points, as the chaos game would draw it:
+    // a thin one as its axis, one of a few pixels as its sample points, a larger one by its
+    // words until they are that small (once the budget is spent twice over, at once), so that
+    // the frame is coarse but has no holes where the attractor is.
     void plotCoarse(const PendingPiece& p) {
         const unsigned slot = slotOf(p);
-        if (!alongThinAxis(p.piece, [&](int px, int py) {
+        if (alongThinAxis(p.piece, [&](int px, int py) {
                 lightPixel(px, py, slot);
                 return true;
             })) {
-            plot(p);
+            return;
         }
-    }
-
-    void plot(const PendingPiece& p) {
-        int px = 0;
-        int py = 0;
-        if (pixelOf(p.piece.x, p.piece.y, px, py)) {
-            lightPixel(px, py, slotOf(p));
+        const PieceBox box = boxOf(p.piece, radius_);
+        if (std::max(box.hx, box.hy) <= SampledPiece || exhausted_ || p.depth >= MaxTreeDepth) {
+            plotSamples(p.piece, box, slot);
+        } else if (!coveredByLit(spanOf(p.piece, box), slot)) {
+            stack_.push_back({p, 0});
         }
     }
 
@@ -641,6 +642,7 @@ class TreeWalk {
     std::vector<Level> stack_;
     std::vector<PendingPiece>* later_ = nullptr;
     bool sampling_ = false;
+    bool exhausted_ = false;         // the work budget is spent twice over
     std::int64_t spent_ = 0;         // pieces looked at by this walk
     std::int64_t segmentPixels_ = 0; // pixels looked at along thin pieces and segments
     std::int64_t counted_ = 0;       // the work of both added to the frame's

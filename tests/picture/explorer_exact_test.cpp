@@ -197,6 +197,12 @@ TEST(ExplorerExact, AFrameOverItsWorkBudgetIsApproximate) {
     const ExplorerPicture over = drawExplorerPicture(request);
     EXPECT_TRUE(over.approximate);
     EXPECT_EQ(over.image.size(), QSize(240, 180));
+    // Coarse, but without holes: the attractor is the whole square, and the view lies in it.
+    int lit = 0;
+    for (const bool on : litPixels(over.image, square.backgroundColor)) {
+        lit += on;
+    }
+    EXPECT_GE(lit, 240 * 180 * 995 / 1000);
 }
 
 } // namespace
