@@ -146,6 +146,22 @@ std::vector<NamedSet> benchSets() {
         rotated.push_back({c, -s, s, c, six(px - (c * px - s * py)), six(py - (s * px + c * py))});
     }
     addSet(sets, "overlap_rotated", rotated);
+    // Heavier overlap, beyond what a frame is held to: seven maps of ratio 0.6 to 0.75, and
+    // eight of 0.75 about the square's edge.
+    std::vector<model::Coefficients> seven;
+    for (int k = 0; k < 7; ++k) {
+        const double r = 0.6 + 0.025 * k;
+        seven.push_back(
+            {r, 0, 0, r, (1 - r) * 0.5 * (1 + std::cos(k)), (1 - r) * 0.5 * (1 + std::sin(k))});
+    }
+    addSet(sets, "heavier_seven", seven);
+    std::vector<model::Coefficients> eight;
+    for (int i = 0; i < 9; ++i) {
+        if (i != 4) {
+            eight.push_back({0.75, 0, 0, 0.75, 0.125 * (i % 3), 0.125 * (i / 3)});
+        }
+    }
+    addSet(sets, "heavier_eight", eight);
     for (NamedSet& named : sets) {
         model::buildSelectionTable(named.set);
     }
@@ -331,11 +347,11 @@ void copySteps() {
     std::printf("\n");
 }
 
-// Each frame once on one thread: its time and the pieces it looked at and plotted, the figures
+// Each frame once on one thread: its time, the pieces it looked at and its lit pixels, the figures
 // that a change to the walk moves. Usage: tamrek_explorer_bench --pieces [set name part
 // [threads]]
 void pieceTable(const std::string& only, int threads) {
-    std::printf("%-20s %5s %9s %12s %10s\n", "set", "zoom", "ms", "pieces", "plotted");
+    std::printf("%-20s %5s %9s %12s %10s\n", "set", "zoom", "ms", "pieces", "lit");
     for (NamedSet& named : benchSets()) {
         if (named.name.find(only) == std::string::npos) {
             continue;
@@ -352,9 +368,18 @@ void pieceTable(const std::string& only, int threads) {
             limits.threads = threads;
             const Clock::time_point start = Clock::now();
             const picture::TreeStats stats = picture::drawAttractor(tree, frame, image, limits);
+            const double ms = msSince(start);
+            const QRgb background =
+                picture::frameImage(frame, named.set.backgroundColor).pixel(0, 0);
+            long long lit = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    lit += image.pixel(x, y) != background ? 1 : 0;
+                }
+            }
             std::printf("%-20s %5s %9.1f %12lld %10lld%s\n", named.name.c_str(),
-                        zoomText(zoom).c_str(), msSince(start), static_cast<long long>(stats.nodes),
-                        static_cast<long long>(stats.plotted), stats.coarse ? " coarse" : "");
+                        zoomText(zoom).c_str(), ms, static_cast<long long>(stats.nodes), lit,
+                        stats.coarse ? " coarse" : "");
         }
     }
 }

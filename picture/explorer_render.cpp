@@ -132,6 +132,10 @@ constexpr double SmallestPiece = 1.0 / 128; // its box's half size: 1/64 of a pi
 // Pieces of this half size in pixels light their sample points (TreeWalk::lightSamples).
 constexpr double SampledPiece = 8.0;
 
+// The points a frame over its work budget is filled with, to a pixel (TreeWalk::fillView): a
+// solid part of the attractor then has about one pixel in 400 left dark.
+constexpr double FillPointsPerPixel = 16.0;
+
 // A piece looked at costs about as much as this many pixels looked at along a thin piece.
 constexpr std::int64_t SegmentPixelsPerPiece = 4;
 
@@ -248,6 +252,63 @@ class TreeWalk {
     // piece (the measure's cut), are put there instead of being walked: once the rest of the
     // frame is drawn most of their pixels are lit, and they are then dropped at once.
     void deferTo(std::vector<PendingPiece>* later) { later_ = later; }
+
+    // Past the work budget, what the walk left undrawn: `count` pieces that meet the view, about
+    // half its size, each found by a descent from `root` that picks one of the children meeting
+    // the view at random, light their images of all the sample points, as the chaos game's
+    // points in the view would: under heavy overlap a deep view is then filled, not left dark.
+    void fillView(const PendingPiece& root, int count) {
+        const double target = 0.5 * std::max(width_, height_);
+        std::uint32_t random = 1;
+        std::vector<PendingPiece> children;
+        // A descent may end in a piece whose bound meets the view while none of its children's
+        // does: it starts again, a few times over.
+        for (int k = 0, tries = 0; k < count && tries < 8 * count && !stats.cancelled; ++tries) {
+            // Towards a point of the view picked at random, so that the pieces cover it all.
+            random = random * 1664525u + 1013904223u;
+            const double tx = view_.x + view_.halfW * ((random >> 8) * (2.0 / 16777216.0) - 1.0);
+            random = random * 1664525u + 1013904223u;
+            const double ty = view_.y + view_.halfH * ((random >> 8) * (2.0 / 16777216.0) - 1.0);
+            PendingPiece p = root;
+            PieceBox box = boxOf(p.piece, radius_);
+            bool reached = true;
+            while (reached && std::max(box.hx, box.hy) > target && p.depth < MaxTreeDepth) {
+                // Children whose bound holds that point well inside, else the nearest one whose
+                // bound meets the view: a piece whose bound only grazes the view seldom meets it.
+                children.clear();
+                double nearest = std::numeric_limits<double>::infinity();
+                PendingPiece closest{};
+                for (int i = 0; i < mapCount_; ++i) {
+                    const Piece c = childPiece(p.piece, maps_[i]);
+                    const PieceBox b = boxOf(c, radius_);
+                    if (meetView(c, b, view_) == Meeting::Outside) {
+                        continue;
+                    }
+                    const double dx = std::abs(c.x - tx);
+                    const double dy = std::abs(c.y - ty);
+                    if (dx <= 0.5 * b.hx && dy <= 0.5 * b.hy) {
+                        children.push_back(childOf(p, c, i));
+                    } else if (std::hypot(dx, dy) < nearest) {
+                        nearest = std::hypot(dx, dy);
+                        closest = childOf(p, c, i);
+                    }
+                }
+                if (children.empty() && std::isfinite(nearest)) {
+                    children.push_back(closest);
+                }
+                reached = !children.empty() && !stopped();
+                if (reached) {
+                    random = random * 1664525u + 1013904223u;
+                    p = children[(random >> 16) % children.size()];
+                    box = boxOf(p.piece, radius_);
+                }
+            }
+            if (reached) {
+                plotSamples(p.piece, box, slotOf(p), tree_.samplePoints().size());
+                ++k;
+            }
+        }
+    }
 
     // Walks only until pieces of SampledPiece pixels, which light their images of the tree's
     // sample points: points of the attractor, so every pixel lit so is one the attractor meets,
@@ -548,10 +609,10 @@ class TreeWalk {
 
     // Lights the pixels of the piece's images of a prefix of the sample points: one to each
     // pixel of its box.
-    void plotSamples(const Piece& c, const PieceBox& box, unsigned slot) {
+    void plotSamples(const Piece& c, const PieceBox& box, unsigned slot, std::size_t least = 16) {
         const std::vector<model::Point>& samples = tree_.samplePoints();
         const auto count = std::min(
-            samples.size(), static_cast<std::size_t>(std::max(4.0 * box.hx * box.hy, 16.0)));
+            samples.size(), std::max(static_cast<std::size_t>(4.0 * box.hx * box.hy), least));
         segmentPixels_ += static_cast<std::int64_t>(count);
         for (std::size_t k = 0; k < count; ++k) {
             const model::Point& u = samples[k];
@@ -754,6 +815,15 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, 
     const std::vector<PendingPiece> pieces = splitFrame(state, root, total);
     threads = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(pieces.size(), 1)));
     walkPieces(state, pieces, threads, total);
+    if (total.coarse && !total.cancelled) {
+        TreeWalk filler(state);
+        const auto samples =
+            static_cast<double>(std::max<std::size_t>(state.tree.samplePoints().size(), 1));
+        filler.fillView(
+            {root, 0, -1, 0u, -1},
+            static_cast<int>(std::ceil(FillPointsPerPixel * state.width * state.height / samples)));
+        addStats(total, filler.stats);
+    }
     if (total.cancelled) {
         return total;
     }

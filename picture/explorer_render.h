@@ -33,7 +33,7 @@ struct TreeLimits {
     // to a piece): past it every piece that meets the view is drawn at once, coarser (a thin one
     // as its axis), so that no frame takes unbounded time. Which pieces those are depends on
     // the threads' pace. 0: no end.
-    std::int64_t workBudget = 60000000;
+    std::int64_t workBudget = 20000000;
     // Threads that share the frame's words: the picture is the same for any number, unless
     // the work budget runs out. 0: one a core, at most 16.
     int threads = 0;
