@@ -29,10 +29,11 @@ struct TreeLimits {
     double piecesPerPixel = 4.0;
     // The cut takes only pieces under this many pixels.
     double cutRadius = 4.0;
-    // What a frame may spend, in pieces looked at (and pixels checked along thin pieces, four
-    // to a piece): past it every piece that meets the view is drawn at once, coarser (a thin one
-    // as its axis), so that no frame takes unbounded time. Which pieces those are depends on
-    // the threads' pace. 0: no end.
+    // What a frame may spend, in pieces looked at (and pixels checked along thin pieces and
+    // sample points lit, four to a piece): past it the pieces left are drawn from their points,
+    // and the frame is filled with points of the attractor carried into the view, so that no
+    // frame takes unbounded time and none has holes where the attractor is. Which pieces those
+    // are depends on the threads' pace. 0: no end.
     std::int64_t workBudget = 20000000;
     // Threads that share the frame's words: the picture is the same for any number, unless
     // the work budget runs out. 0: one a core, at most 16.
@@ -44,7 +45,7 @@ struct TreeStats {
     std::int64_t plotted = 0; // pieces plotted as a pixel
     double viewMeasure = 0.0; // the invariant measure inside the view (at most)
     bool cancelled = false;
-    bool coarse = false; // the work budget ran out: the last pieces were drawn whole
+    bool coarse = false; // the work budget ran out: the last pieces were drawn from points
 };
 
 // Draws the frame's view of the attractor on `image` (Format_RGB32 of the frame's size, filled
