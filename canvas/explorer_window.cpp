@@ -243,6 +243,10 @@ QString ExplorerWindow::statusText() const {
     if (steps_) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStepFormat).arg(step_);
+        if (approximate_) {
+            text += messages::tr(messages::ExplorerStatusSeparator) +
+                    messages::tr(messages::ExplorerApproximateNote);
+        }
     } else if (method == picture::ExplorerMethod::ChaosGameNotShrinking) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerChaosGameNote);
@@ -583,7 +587,7 @@ void ExplorerWindow::saveStrip() {
         std::array<QImage, StripSteps> panels;
         for (int n = 0; n < StripSteps; ++n) {
             panels[static_cast<std::size_t>(n)] =
-                picture::drawCopyStep(*set_, shape_, n, frame_, nullptr);
+                picture::drawCopyStep(*set_, shape_, n, frame_).image;
         }
         strip = stripOfSteps(panels, tree_->backgroundPixel(), light);
     }

@@ -111,7 +111,7 @@ TEST(CopyMachine, StepsHoldTheAttractorNestAndShrinkByTheDeterminants) {
         for (int n = 0; n <= c.steps; ++n) {
             SCOPED_TRACE(n);
             const std::vector<bool> step =
-                litPixels(drawCopyStep(c.set, c.shape, n, frame), background);
+                litPixels(drawCopyStep(c.set, c.shape, n, frame).image, background);
             int held = 0;
             int outsidePrevious = 0;
             for (std::size_t i = 0; i < step.size(); ++i) {
@@ -142,8 +142,8 @@ TEST(CopyMachine, DeepStepsOfHeavyOverlapEndAndStayExact) {
     const ExplorerFrame frame = fittedFrame(UnitBox, 400, 300);
     const QRgb background = surfaces::toPixel(set.backgroundColor);
     const std::vector<bool> square =
-        litPixels(drawCopyStep(set, StartShape::UnitSquare, 0, frame), background);
-    const QImage deepest = drawCopyStep(set, StartShape::UnitSquare, 12, frame);
+        litPixels(drawCopyStep(set, StartShape::UnitSquare, 0, frame).image, background);
+    const QImage deepest = drawCopyStep(set, StartShape::UnitSquare, 12, frame).image;
     EXPECT_EQ(litPixels(deepest, background), square);
     // Where copies overlap, the lowest-numbered map's colour: the first map's copies fill the
     // square's lower left quarter.
@@ -156,7 +156,7 @@ TEST(CopyMachine, DeepStepsOfHeavyOverlapEndAndStayExact) {
     deep.centreX = deep.centreY = 0.3;
     deep.scale *= 100;
     const std::vector<bool> close =
-        litPixels(drawCopyStep(set, StartShape::UnitSquare, 12, deep), background);
+        litPixels(drawCopyStep(set, StartShape::UnitSquare, 12, deep).image, background);
     EXPECT_EQ(countOf(close), deep.width * deep.height);
 }
 
@@ -167,7 +167,7 @@ TEST(CopyMachine, EveryEnabledMapTakesPart) {
     const ExplorerFrame frame = fittedFrame(UnitBox, 300, 260);
     const QPoint tiny = pixelAt(frame, 0.905, 0.905);
     for (const int n : {1, 2}) {
-        EXPECT_EQ(drawCopyStep(set, StartShape::UnitSquare, n, frame).pixel(tiny),
+        EXPECT_EQ(drawCopyStep(set, StartShape::UnitSquare, n, frame).image.pixel(tiny),
                   surfaces::toPixel(set.transformations[3].color))
             << n;
     }
@@ -186,7 +186,7 @@ TEST(CopyMachine, StepsOfAnyShapeLightThePixelsTheirPiecesMeet) {
     const QRgb background = surfaces::toPixel(fern.backgroundColor);
     constexpr int Steps = 5;
     const std::vector<bool> step =
-        litPixels(drawCopyStep(fern, StartShape::LetterF, Steps, frame), background);
+        litPixels(drawCopyStep(fern, StartShape::LetterF, Steps, frame).image, background);
     // Points of the letter F (its stem and two arms), carried by every word of five maps.
     std::vector<std::array<double, 2>> points;
     for (int i = 0; i <= 40; ++i) {
