@@ -562,14 +562,19 @@ void ExplorerWindow::saveView() {
     const QSize size = dialog.chosen();
     const picture::ExplorerFrame frame = picture::zoomedFrame(
         bounds_, size.width(), size.height(), zoom_, frame_.centreX, frame_.centreY);
-    // The frame shown, when it is the one asked for and finished: what the window shows.
+    // The frame shown, when it is the one asked for and finished: what the window shows. Else
+    // the view asked for (the step the status line names, still being drawn), drawn for the
+    // save behind its progress, never the last frame shown.
     const bool shownFrame = size == QSize(frame_.width, frame_.height) &&
                             imageGeneration_ == generation_ && !image_.isNull();
     const QImage shown = image_;
     saveDrawnPicture(
         run_.documentName, this,
-        [shownFrame, shown, asked = request(frame, false)](const std::atomic<bool>* cancel) {
-            return shownFrame ? shown : picture::drawExplorerView(asked, cancel);
+        [shownFrame, shown, asked = request(frame, false)](surfaces::TaskProgress& progress) {
+            return shownFrame
+                       ? shown
+                       : picture::drawExplorerPicture(asked, progress.cancelFlag(), &progress)
+                             .image;
         });
 }
 

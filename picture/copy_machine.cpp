@@ -477,7 +477,7 @@ class CopyWalk {
 // Draws the step on `threads` threads: the first maps one after another, the pieces of each
 // shared by all threads, each taking the next. Every pixel of one first map's copies is lit
 // before the next map's begin, so that the lowest first map keeps a pixel.
-void drawOnThreads(CopyStepShared& shared, int threads, std::atomic<int>* permille) {
+void drawOnThreads(CopyStepShared& shared, int threads, surfaces::TaskProgress* progress) {
     std::vector<std::vector<PendingCopy>> rounds;
     std::size_t total = 0;
     for (std::size_t k = 0; k < shared.maps.size(); ++k) {
@@ -498,9 +498,8 @@ void drawOnThreads(CopyStepShared& shared, int threads, std::atomic<int>* permil
                  i = next[k].fetch_add(1)) {
                 walk.walk(rounds[k][i], static_cast<int>(k));
                 const std::size_t finished = done.fetch_add(1) + 1;
-                if (permille != nullptr) {
-                    permille->store(static_cast<int>(1000 * finished / total),
-                                    std::memory_order_relaxed);
+                if (progress != nullptr) {
+                    progress->report(static_cast<int>(1000 * finished / total));
                 }
             }
             roundEnd.arrive_and_wait();
@@ -520,7 +519,7 @@ void drawOnThreads(CopyStepShared& shared, int threads, std::atomic<int>* permil
 
 CopyStepPicture drawCopyStep(const model::TransformationSet& set, StartShape shape, int n,
                              const ExplorerFrame& frame, const CopyLimits& limits,
-                             const std::atomic<bool>* cancel, std::atomic<int>* permille) {
+                             const std::atomic<bool>* cancel, surfaces::TaskProgress* progress) {
     CopyStepPicture picture;
     picture.image =
         QImage(std::max(frame.width, 1), std::max(frame.height, 1), QImage::Format_RGB32);
@@ -540,7 +539,7 @@ CopyStepPicture drawCopyStep(const model::TransformationSet& set, StartShape sha
             limits.threads > 0
                 ? limits.threads
                 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-        drawOnThreads(shared, threads, permille);
+        drawOnThreads(shared, threads, progress);
     }
     picture.approximate = shared.spent.load();
     return picture;

@@ -2,6 +2,7 @@
 
 #include "model/transformation_set.h"
 #include "picture/explorer_frame.h"
+#include "surfaces/task_progress.h"
 
 #include <QImage>
 
@@ -41,10 +42,10 @@ struct CopyStepPicture {
 // step's shape (closed, edges included) meets it under the frame's pixel rule; where pieces
 // overlap, the lowest-numbered first map keeps the pixel. A piece whose later copies all lie
 // within one pixel lights it at once, so that deep steps cost what the attractor's frame does.
-// `cancel`, when given, is polled; `permille`, when given, is told how far the step is.
+// `cancel`, when given, is polled; `progress`, when given, is told how far the step is.
 CopyStepPicture drawCopyStep(const model::TransformationSet& set, StartShape shape, int n,
                              const ExplorerFrame& frame, const CopyLimits& limits = {},
                              const std::atomic<bool>* cancel = nullptr,
-                             std::atomic<int>* permille = nullptr);
+                             surfaces::TaskProgress* progress = nullptr);
 
 } // namespace tamrek::picture

@@ -24,14 +24,14 @@ ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& 
 }
 
 ExplorerPicture drawExplorerPicture(const ExplorerRequest& request, const std::atomic<bool>* cancel,
-                                    std::atomic<int>* permille) {
+                                    surfaces::TaskProgress* progress) {
     const AttractorTree& tree = *request.tree;
     const ExplorerFrame& frame = request.frame;
     switch (explorerMethod(tree, request.content, frame)) {
     case ExplorerMethod::CopyMachine: {
         CopyStepPicture step =
             drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
-                         request.copyLimits, cancel, permille);
+                         request.copyLimits, cancel, progress);
         return {std::move(step.image), step.approximate};
     }
     case ExplorerMethod::ChaosGameNotShrinking:

@@ -60,10 +60,10 @@ struct ExplorerPicture {
     // pieces were drawn whole.
     bool approximate = false;
 };
-// `permille`, when given, is told how far a step of the copy machine is.
+// `progress`, when given, is told how far a step of the copy machine is.
 ExplorerPicture drawExplorerPicture(const ExplorerRequest& request,
                                     const std::atomic<bool>* cancel = nullptr,
-                                    std::atomic<int>* permille = nullptr);
+                                    surfaces::TaskProgress* progress = nullptr);
 // Its image alone.
 QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel = nullptr);
 
