@@ -2,7 +2,8 @@
 // for every example set and two sets of heavy overlap, each drawn with the process pinned to
 // one core, to two and to all it may use, beside the cost of 20,000,000 chaos-game points (the
 // model's pass, as tamrek-render draws it) on one core of the same run: the budget of a frame.
-// Usage: tamrek_explorer_bench [folder to save each frame as PNG]
+// Then the copy machine's deep steps beside the attractor's frame of the same view.
+// Usage: tamrek_explorer_bench [folder to save each frame as PNG | --copies: the steps alone]
 #include "model/chaos_game.h"
 #include "model/coloring.h"
 #include "model/transformation_file.h"
@@ -311,7 +312,7 @@ void frameTable(const QString& pngFolder) {
 
 // The copy machine's deep steps: eight maps of scale 1/2 a quarter apart (8^n words at step
 // n), from the unit square at zoom 1, beside the explorer's frame of their attractor in the
-// same view.
+// same view, both on 1, 2 and all cores as the frame table has them.
 void copySteps() {
     model::TransformationSet set;
     for (int k = 0, i = 0; i < 9; ++i) {
@@ -333,18 +334,39 @@ void copySteps() {
         return ms;
     };
     const picture::AttractorTree tree(set);
-    const double attractor = best([&] {
-        QImage image = picture::frameImage(frame, set.backgroundColor);
-        picture::drawAttractor(tree, frame, image);
-    });
-    std::printf("\ncopy machine, eight maps of 1/2 from the square (ms): attractor %.1f",
-                attractor);
-    for (const int n : {6, 7, 8, 12}) {
-        std::printf("  step %d %.1f", n, best([&] {
-                        picture::drawCopyStep(set, picture::StartShape::UnitSquare, n, frame);
-                    }));
+    constexpr int Steps[] = {6, 7, 8, 12};
+    std::printf("\ncopy machine, eight maps of 1/2 from the square, %dx%d (ms)\n%-9s %11s", Width,
+                Height, "cores", "attractor");
+    for (const int n : Steps) {
+        std::printf(" %7s%-3d", "step ", n);
     }
-    std::printf("\n");
+    std::printf(" %14s\n", "12 / attractor");
+    for (const CoreSet& cores : coreSets()) {
+        pinTo(cores);
+        picture::TreeLimits treeLimits;
+        treeLimits.threads = cores.count;
+        bool coarse = false;
+        const double attractor = best([&] {
+            QImage image = picture::frameImage(frame, set.backgroundColor);
+            coarse = picture::drawAttractor(tree, frame, image, treeLimits).coarse || coarse;
+        });
+        std::printf("%-9s %10.1f%c", cores.label.c_str(), attractor, coarse ? '~' : ' ');
+        picture::CopyLimits copyLimits;
+        copyLimits.threads = cores.count;
+        double last = 0.0;
+        for (const int n : Steps) {
+            bool approximate = false;
+            last = best([&] {
+                approximate = picture::drawCopyStep(set, picture::StartShape::UnitSquare, n, frame,
+                                                    copyLimits)
+                                  .approximate ||
+                              approximate;
+            });
+            std::printf(" %9.1f%c", last, approximate ? '~' : ' ');
+        }
+        std::printf(" %14.2f\n", last / attractor);
+    }
+    std::printf("ms: best of %d; ~ work budget spent (approximate)\n", Repeats);
 }
 
 // Each frame once on one thread: its time, the pieces it looked at and its lit pixels, the figures
@@ -386,7 +408,9 @@ void pieceTable(const std::string& only, int threads) {
 
 int run(const QString& pngFolder) {
     // A benchmark reports; it does not fail the run.
-    frameTable(pngFolder);
+    if (pngFolder != QStringLiteral("--copies")) {
+        frameTable(pngFolder);
+    }
     copySteps();
     return 0;
 }

@@ -243,6 +243,10 @@ QString ExplorerWindow::statusText() const {
     if (steps_) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerStepFormat).arg(step_);
+        if (approximate_) {
+            text += messages::tr(messages::ExplorerStatusSeparator) +
+                    messages::tr(messages::ExplorerApproximateNote);
+        }
     } else if (method == picture::ExplorerMethod::ChaosGameNotShrinking) {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerChaosGameNote);
@@ -558,14 +562,19 @@ void ExplorerWindow::saveView() {
     const QSize size = dialog.chosen();
     const picture::ExplorerFrame frame = picture::zoomedFrame(
         bounds_, size.width(), size.height(), zoom_, frame_.centreX, frame_.centreY);
-    // The frame shown, when it is the one asked for and finished: what the window shows.
+    // The frame shown, when it is the one asked for and finished: what the window shows. Else
+    // the view asked for (the step the status line names, still being drawn), drawn for the
+    // save behind its progress, never the last frame shown.
     const bool shownFrame = size == QSize(frame_.width, frame_.height) &&
                             imageGeneration_ == generation_ && !image_.isNull();
     const QImage shown = image_;
     saveDrawnPicture(
         run_.documentName, this,
-        [shownFrame, shown, asked = request(frame, false)](const std::atomic<bool>* cancel) {
-            return shownFrame ? shown : picture::drawExplorerView(asked, cancel);
+        [shownFrame, shown, asked = request(frame, false)](surfaces::TaskProgress& progress) {
+            return shownFrame
+                       ? shown
+                       : picture::drawExplorerPicture(asked, progress.cancelFlag(), &progress)
+                             .image;
         });
 }
 
@@ -583,7 +592,7 @@ void ExplorerWindow::saveStrip() {
         std::array<QImage, StripSteps> panels;
         for (int n = 0; n < StripSteps; ++n) {
             panels[static_cast<std::size_t>(n)] =
-                picture::drawCopyStep(*set_, shape_, n, frame_, nullptr);
+                picture::drawCopyStep(*set_, shape_, n, frame_).image;
         }
         strip = stripOfSteps(panels, tree_->backgroundPixel(), light);
     }

@@ -164,14 +164,14 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
 }
 
 void saveDrawnPicture(const QString& documentName, QWidget* owner,
-                      const std::function<QImage(const std::atomic<bool>* cancel)>& draw) {
+                      const std::function<QImage(surfaces::TaskProgress& progress)>& draw) {
     const std::optional<platform::ChosenFile> chosen = choosePictureFile(documentName, owner);
     if (!chosen) {
         return;
     }
     writeBehindProgress(*chosen, owner, [&](surfaces::TaskProgress& progress, QString& error) {
         progress.report(0); // "drawing", until the encoder takes over
-        const QImage image = draw(progress.cancelFlag());
+        const QImage image = draw(progress);
         if (progress.cancelRequested()) {
             return SaveOutcome::Cancelled;
         }

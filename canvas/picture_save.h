@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/run_parameters.h"
+#include "surfaces/task_progress.h"
 
 #include <QImage>
 #include <QSize>
@@ -35,9 +36,10 @@ void saveLargePicture(const RunParameters& run, bool largePoints, QSize drawingS
                       QWidget* owner);
 
 // A picture drawn for saving, after the save chooser: draw() runs on a worker thread behind a
-// progress dialog that can cancel it (the flag then set; a null image means no memory for it),
-// and the picture is written as the large save writes its own, with the same messages.
+// progress dialog that shows how far it is (TaskProgress::report) and can cancel it
+// (TaskProgress::cancelRequested; a null image means no memory for it), and the picture is
+// written as the large save writes its own, with the same messages.
 void saveDrawnPicture(const QString& documentName, QWidget* owner,
-                      const std::function<QImage(const std::atomic<bool>* cancel)>& draw);
+                      const std::function<QImage(surfaces::TaskProgress& progress)>& draw);
 
 } // namespace tamrek::canvas

@@ -23,14 +23,17 @@ ExplorerMethod explorerMethod(const AttractorTree& tree, const ExplorerContent& 
                           : ExplorerMethod::ChaosGameNotShrinking;
 }
 
-ExplorerPicture drawExplorerPicture(const ExplorerRequest& request,
-                                    const std::atomic<bool>* cancel) {
+ExplorerPicture drawExplorerPicture(const ExplorerRequest& request, const std::atomic<bool>* cancel,
+                                    surfaces::TaskProgress* progress) {
     const AttractorTree& tree = *request.tree;
     const ExplorerFrame& frame = request.frame;
     switch (explorerMethod(tree, request.content, frame)) {
-    case ExplorerMethod::CopyMachine:
-        return {drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
-                             cancel)};
+    case ExplorerMethod::CopyMachine: {
+        CopyStepPicture step =
+            drawCopyStep(*request.set, request.content.shape, *request.content.step, frame,
+                         request.copyLimits, cancel, progress);
+        return {std::move(step.image), step.approximate};
+    }
     case ExplorerMethod::ChaosGameNotShrinking:
     case ExplorerMethod::ChaosGameSlowMaps:
         return {drawByChaosGame(*request.set, request.startX, request.startY, request.chaosPoints,

@@ -48,6 +48,7 @@ struct ExplorerRequest {
     ExplorerFrame frame;
     int chaosPoints = ExplorerFullPoints; // for a set the tree does not draw
     TreeLimits limits;
+    CopyLimits copyLimits; // for a step of the copy machine
 };
 
 // The frame's picture of the content, as the explorer window shows it: the copy machine's
@@ -55,11 +56,14 @@ struct ExplorerRequest {
 // the tree does not draw (explorerMethod).
 struct ExplorerPicture {
     QImage image;
-    // The attractor's frame went over its work budget: its last pieces were drawn whole.
+    // The attractor's frame or the copy machine's step went over its work budget: its last
+    // pieces were drawn whole.
     bool approximate = false;
 };
+// `progress`, when given, is told how far a step of the copy machine is.
 ExplorerPicture drawExplorerPicture(const ExplorerRequest& request,
-                                    const std::atomic<bool>* cancel = nullptr);
+                                    const std::atomic<bool>* cancel = nullptr,
+                                    surfaces::TaskProgress* progress = nullptr);
 // Its image alone.
 QImage drawExplorerView(const ExplorerRequest& request, const std::atomic<bool>* cancel = nullptr);
 

@@ -586,6 +586,71 @@ TEST_F(ExplorerWindowTest, TheStripLaysTheStepsOutWithGapsAndNumbers) {
         << "the window stays at its step";
 }
 
+// Eight maps of scale 1/2 a quarter apart: they overlap twice over and fill the unit square.
+model::TransformationSet eightHalves() {
+    model::TransformationSet set;
+    for (int k = 0, i = 0; i < 9; ++i) {
+        if (i != 4) {
+            model::enableTransformation(set.transformations[static_cast<std::size_t>(k++)],
+                                        {0.5, 0, 0, 0.5, 0.25 * (i % 3), 0.25 * (i / 3)},
+                                        static_cast<model::Color>(0x102030 * (i + 1)));
+        }
+    }
+    return set;
+}
+
+// While a step is drawn the status line says so, and Ctrl+S then saves the step asked for (the
+// one the status line names), not the last one shown; a step over the exact drawing's limit is
+// named approximate.
+TEST(ExplorerWindowCopyMachine, SaysItIsDrawingSavesTheStepAskedForAndNamesAnApproximateStep) {
+    ScriptedPrompter prompter;
+    model::TransformationSet set = eightHalves();
+    canvas::ExplorerWindow window(test::makeRunParameters(set, {}));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > 0, 10000);
+    const auto waitAfter = [&](auto act) {
+        const int before = window.finishedFrames();
+        act();
+        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > before, 20000);
+    };
+    waitAfter([&] { window.setStepsMode(true); });
+    EXPECT_FALSE(window.statusText().contains(QStringLiteral("描画中...")));
+    const QImage step0 = window.image();
+
+    window.setStep(12);
+    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 12 回　描画中...")))
+        << window.statusText().toStdString();
+    const QSize size = window.image().size();
+    test::NextModal<canvas::PictureSizeDialog> dialog([&](canvas::PictureSizeDialog& d) {
+        EXPECT_EQ(d.chosen(), size);
+        d.accept();
+    });
+    prompter.queueFile(QStringLiteral("step12"));
+    window.saveView();
+    const QImage saved = QImage(prompter.folder() + QStringLiteral("/step12.png"), "PNG")
+                             .convertToFormat(QImage::Format_RGB32);
+    model::TransformationSet built = set;
+    model::buildSelectionTable(built);
+    const QImage expected =
+        picture::drawCopyStep(built, picture::StartShape::UnitSquare, 12, window.frame()).image;
+    EXPECT_TRUE(saved == expected) << "step 12, drawn for the save";
+    EXPECT_FALSE(saved == step0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.statusText().contains(QStringLiteral("描画中...")), 20000);
+    EXPECT_TRUE(window.image() == saved) << "the window shows the same step";
+    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 12 回")))
+        << window.statusText().toStdString();
+
+    // From the triangle, which these maps do not take into itself, step 12 spends the budget.
+    waitAfter([&] { window.setShape(picture::StartShape::Triangle); });
+    EXPECT_TRUE(window.statusText().endsWith(
+        QStringLiteral("　反復 12 回　近似で表示しています（正確な描画の上限を超えました）。")))
+        << window.statusText().toStdString();
+    waitAfter([&] { window.setStep(2); });
+    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 2 回")))
+        << window.statusText().toStdString();
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 // A set whose maps shrink too slowly for the tree (a rotation by 60 degrees written with six
 // decimals shrinks by 1 - 3.5e-7) or not at all is drawn by the chaos game, and the status line
 // says why; the window draws its frames and lives on.

@@ -111,7 +111,7 @@ TEST(CopyMachine, StepsHoldTheAttractorNestAndShrinkByTheDeterminants) {
         for (int n = 0; n <= c.steps; ++n) {
             SCOPED_TRACE(n);
             const std::vector<bool> step =
-                litPixels(drawCopyStep(c.set, c.shape, n, frame), background);
+                litPixels(drawCopyStep(c.set, c.shape, n, frame).image, background);
             int held = 0;
             int outsidePrevious = 0;
             for (std::size_t i = 0; i < step.size(); ++i) {
@@ -142,8 +142,8 @@ TEST(CopyMachine, DeepStepsOfHeavyOverlapEndAndStayExact) {
     const ExplorerFrame frame = fittedFrame(UnitBox, 400, 300);
     const QRgb background = surfaces::toPixel(set.backgroundColor);
     const std::vector<bool> square =
-        litPixels(drawCopyStep(set, StartShape::UnitSquare, 0, frame), background);
-    const QImage deepest = drawCopyStep(set, StartShape::UnitSquare, 12, frame);
+        litPixels(drawCopyStep(set, StartShape::UnitSquare, 0, frame).image, background);
+    const QImage deepest = drawCopyStep(set, StartShape::UnitSquare, 12, frame).image;
     EXPECT_EQ(litPixels(deepest, background), square);
     // Where copies overlap, the lowest-numbered map's colour: the first map's copies fill the
     // square's lower left quarter.
@@ -156,8 +156,89 @@ TEST(CopyMachine, DeepStepsOfHeavyOverlapEndAndStayExact) {
     deep.centreX = deep.centreY = 0.3;
     deep.scale *= 100;
     const std::vector<bool> close =
-        litPixels(drawCopyStep(set, StartShape::UnitSquare, 12, deep), background);
+        litPixels(drawCopyStep(set, StartShape::UnitSquare, 12, deep).image, background);
     EXPECT_EQ(countOf(close), deep.width * deep.height);
+}
+
+// Three maps of ratio 0.6 rotated by 0, 120 and 240 degrees about points round the unit
+// square's centre, written with six decimals: their copies overlap at every angle.
+TransformationSet rotatedThree() {
+    return fromMaps({{0.6, 0, 0, 0.6, 0.3, 0.2},
+                     {-0.3, -0.519615, 0.519615, -0.3, 0.859807, 0.736603},
+                     {-0.3, 0.519615, -0.519615, -0.3, 0.340192, 0.563397}});
+}
+
+// The fern's maps, which do not take the start shapes into themselves.
+TransformationSet fern() {
+    return fromMaps({{0, 0, 0, 0.16, 0, 0},
+                     {0.85, 0.04, -0.04, 0.85, 0, 1.6},
+                     {0.2, -0.26, 0.23, 0.22, 0, 1.6},
+                     {-0.15, 0.28, 0.26, 0.24, 0, 0.44}});
+}
+
+// However many threads share a step's words, and however they are timed, the step is the same
+// picture byte for byte: where copies overlap, the lowest first map keeps the pixel.
+TEST(CopyMachine, IsTheSameForAnyNumberOfThreads) {
+    const std::vector<StartShape> allShapes{StartShape::UnitSquare, StartShape::Triangle,
+                                            StartShape::LetterF};
+    struct Case {
+        std::string name;
+        TransformationSet set;
+        model::Bounds bounds;
+        std::vector<StartShape> shapes;
+        std::vector<int> steps;
+    };
+    const std::vector<Case> cases{
+        {"triangle", sierpinski(), UnitBox, allShapes, {1, 4, 8, 12}},
+        {"eight halves", eightHalves(), UnitBox, {StartShape::UnitSquare}, {1, 4, 8, 12}},
+        {"eight halves", eightHalves(), UnitBox, {StartShape::Triangle}, {2, 6}},
+        {"rotated overlap", rotatedThree(), {-0.2, -0.2, 1.2, 1.2}, allShapes, {1, 4, 8, 12}},
+        {"fern", fern(), {-3.0, -0.5, 3.0, 10.5}, allShapes, {1, 4, 8, 12}}};
+    for (const Case& c : cases) {
+        const ExplorerFrame frame = fittedFrame(c.bounds, 240, 200);
+        for (const StartShape shape : c.shapes) {
+            for (const int n : c.steps) {
+                SCOPED_TRACE(c.name + ", shape " + std::to_string(static_cast<int>(shape)) +
+                             ", step " + std::to_string(n));
+                CopyLimits limits;
+                limits.threads = 1;
+                const CopyStepPicture one = drawCopyStep(c.set, shape, n, frame, limits);
+                ASSERT_FALSE(one.approximate);
+                for (const int threads : {2, 8}) {
+                    limits.threads = threads;
+                    const CopyStepPicture many = drawCopyStep(c.set, shape, n, frame, limits);
+                    EXPECT_FALSE(many.approximate);
+                    EXPECT_TRUE(many.image == one.image) << threads << " threads";
+                }
+            }
+        }
+    }
+}
+
+// A step that runs out of its work budget says so, and is drawn wider, never thinner: every
+// pixel of the exact step is lit.
+TEST(CopyMachine, ASpentBudgetIsReportedAndTheStepStillHoldsItsShape) {
+    const TransformationSet set = carpet();
+    const ExplorerFrame frame = fittedFrame(UnitBox, 600, 520);
+    const QRgb background = surfaces::toPixel(set.backgroundColor);
+    const CopyStepPicture exact = drawCopyStep(set, StartShape::UnitSquare, 6, frame);
+    ASSERT_FALSE(exact.approximate);
+    CopyLimits small;
+    small.workBudget = 2000;
+    const CopyStepPicture over = drawCopyStep(set, StartShape::UnitSquare, 6, frame, small);
+    EXPECT_TRUE(over.approximate);
+    const std::vector<bool> exactLit = litPixels(exact.image, background);
+    const std::vector<bool> overLit = litPixels(over.image, background);
+    int missed = 0;
+    for (std::size_t i = 0; i < exactLit.size(); ++i) {
+        missed += exactLit[i] && !overLit[i];
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_GT(countOf(overLit), countOf(exactLit)) << "the carpet's holes are filled in part";
+
+    // Eight overlapping maps from a shape they do not take into themselves: the bounds of the
+    // pieces reach beyond the step, and their pieces outnumber the budget.
+    EXPECT_TRUE(drawCopyStep(eightHalves(), StartShape::Triangle, 12, frame).approximate);
 }
 
 // A map the chaos game never picks (no entry of the selection table) is still copied.
@@ -167,7 +248,7 @@ TEST(CopyMachine, EveryEnabledMapTakesPart) {
     const ExplorerFrame frame = fittedFrame(UnitBox, 300, 260);
     const QPoint tiny = pixelAt(frame, 0.905, 0.905);
     for (const int n : {1, 2}) {
-        EXPECT_EQ(drawCopyStep(set, StartShape::UnitSquare, n, frame).pixel(tiny),
+        EXPECT_EQ(drawCopyStep(set, StartShape::UnitSquare, n, frame).image.pixel(tiny),
                   surfaces::toPixel(set.transformations[3].color))
             << n;
     }
@@ -186,7 +267,7 @@ TEST(CopyMachine, StepsOfAnyShapeLightThePixelsTheirPiecesMeet) {
     const QRgb background = surfaces::toPixel(fern.backgroundColor);
     constexpr int Steps = 5;
     const std::vector<bool> step =
-        litPixels(drawCopyStep(fern, StartShape::LetterF, Steps, frame), background);
+        litPixels(drawCopyStep(fern, StartShape::LetterF, Steps, frame).image, background);
     // Points of the letter F (its stem and two arms), carried by every word of five maps.
     std::vector<std::array<double, 2>> points;
     for (int i = 0; i <= 40; ++i) {

@@ -451,7 +451,7 @@ TEST(ExplorerSteps, StepsNestAndShrinkAsTheDeterminantsSay) {
     QImage previous;
     double previousArea = 0.0;
     for (int n = 0; n <= 5; ++n) {
-        const QImage step = drawCopyStep(set, StartShape::UnitSquare, n, frame);
+        const QImage step = drawCopyStep(set, StartShape::UnitSquare, n, frame).image;
         int area = 0;
         int outsidePrevious = 0;
         int attractorMissed = 0;
