@@ -1,0 +1,79 @@
+#pragma once
+
+// References for the explorer's frames, made without the explorer's own code: chaos-game points
+// of the model's pass carried into a view of any depth by compositions of the maps (a point of
+// w_s(A) is w_s of a point of A), and the share of a frame's pixels that agree with them.
+#include "model/chaos_game.h"
+#include "model/transformation_set.h"
+#include "picture/explorer_frame.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace tamrek::picture::reference {
+
+// A composition w_s = w_s1 o ... o w_sk of the set's maps whose piece w_s(A) meets the view,
+// kept in the view's pixels about the view's centre (y upward): a point q of the attractor goes
+// to (x, y) + m (q - disc centre). Worked out in quadruple precision, so that it holds far below
+// a pixel at any zoom the explorer offers.
+struct Word {
+    double m00, m01, m10, m11; // pixels per world unit
+    double x, y;               // the disc centre's image, in pixels from the view's centre
+    double weight;             // the product of the chaos game's shares of its maps
+    int first;                 // the set's index of s1, the map the chaos game applied last
+};
+
+struct ViewWords {
+    double centreX, centreY; // the disc centre c, about which the words take the points
+    std::vector<Word> words;
+};
+
+// The words whose pieces meet the frame, each at most an eighth of the frame across (or as deep
+// as a word may go). Where heavy overlap gives more than maxWords of them, a fixed sample. None
+// when a map does not shrink.
+ViewWords wordsInView(const model::TransformationSet& set, const ExplorerFrame& frame,
+                      std::size_t maxWords = 4096);
+
+// What points carried into a frame lit.
+struct CarriedPicture {
+    int width = 0;
+    int height = 0;
+    int mapCount = 0;
+    // Per pixel (row by row): bit k when a point of a word that starts with map k fell there.
+    std::vector<std::uint32_t> firstMaps;
+    // Per pixel and map (pixel * mapCount + k): how much of the invariant measure those words put
+    // there, up to a common factor.
+    std::vector<float> measure;
+    std::int64_t points = 0; // carried into the frame
+
+    std::vector<bool> lit() const;
+    // The map with the largest measure in the pixel, the lower on a tie; -1 for a dark pixel.
+    int dominantMap(int x, int y) const;
+    // Whether the pixel and its lit neighbours were lit by words of one first map alone: the
+    // pixel lies away from the seams between the maps' pieces.
+    bool awayFromSeams(int x, int y) const;
+};
+
+// The run's points `points` in all, from the 1000th on (the model's pass, seed 1, from the
+// origin), the i-th carried by words[i mod words.size()] into the frame.
+CarriedPicture carryIntoView(const model::TransformationSet& set, const ExplorerFrame& frame,
+                             const ViewWords& words, int points);
+
+// Which pixels of an image differ from the background, row by row.
+std::vector<bool> litPixels(const QImage& image, model::Color background);
+
+struct Agreement {
+    double recall;    // of the pixels the reference lights, the share the frame lights exactly
+    double precision; // of the frame's lit pixels, the share within one pixel of the dense one's
+    int referenceLit = 0;
+    int missed = 0; // lit by the reference, dark in the frame
+    int frameLit = 0;
+    int far = 0; // lit in the frame, more than a pixel from the dense reference's
+};
+
+Agreement agreement(const std::vector<bool>& frame, const std::vector<bool>& reference,
+                    const std::vector<bool>& dense, int width, int height);
+
+} // namespace tamrek::picture::reference
