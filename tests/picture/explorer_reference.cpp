@@ -12,7 +12,10 @@ namespace tamrek::picture::reference {
 
 namespace {
 
-using Quad = __float128;
+// The words' arithmetic: a 64-bit significand keeps a deep view's pixels to about 1e-4 of a pixel
+// where doubles would be off by hundredths (quadruple precision, in software, made the tests
+// several times slower).
+using Wide = long double;
 
 // The first point carried: the run has long reached the attractor by then.
 constexpr int FirstPoint = 1000;
@@ -78,11 +81,11 @@ Disc invariantDisc(const model::TransformationSet& set) {
     return disc;
 }
 
-// A word on its way: its linear part in world units, its image of the disc centre in quadruple
-// precision.
+// A word on its way, in wide precision: its linear part in world units, its image of the disc
+// centre.
 struct OpenWord {
-    double l00, l01, l10, l11;
-    Quad px, py;
+    Wide l00, l01, l10, l11;
+    Wide px, py;
     double weight;
     int first;
 };
@@ -104,44 +107,44 @@ ViewWords wordsInView(const model::TransformationSet& set, const ExplorerFrame& 
         return done;
     }
     const std::vector<double> shares = selectionShares(set);
-    const Quad scale = frame.scale;
-    const auto toPixelsX = [&](Quad x) {
-        return static_cast<double>(((x - Quad(frame.centreX)) - Quad(frame.centreXBeside)) * scale);
+    const Wide scale = frame.scale;
+    const auto toPixelsX = [&](Wide x) {
+        return static_cast<double>(((x - Wide(frame.centreX)) - Wide(frame.centreXBeside)) * scale);
     };
-    const auto toPixelsY = [&](Quad y) {
-        return static_cast<double>(((y - Quad(frame.centreY)) - Quad(frame.centreYBeside)) * scale);
+    const auto toPixelsY = [&](Wide y) {
+        return static_cast<double>(((y - Wide(frame.centreY)) - Wide(frame.centreYBeside)) * scale);
     };
     const double stop = std::max(frame.width, frame.height) / 8.0;
     std::mt19937 random(12345);
-    std::vector<OpenWord> open{{1.0, 0.0, 0.0, 1.0, Quad(disc.x), Quad(disc.y), 1.0, -1}};
+    std::vector<OpenWord> open{{1.0, 0.0, 0.0, 1.0, Wide(disc.x), Wide(disc.y), 1.0, -1}};
     std::vector<OpenWord> finished;
     // Each map's t(c) - c.
     struct Step {
         std::size_t k;
-        Quad dx, dy;
+        Wide dx, dy;
     };
     std::vector<Step> steps;
     for (std::size_t k = 0; k < set.transformations.size(); ++k) {
         const model::Transformation& t = set.transformations[k];
         if (t.enabled != 0) {
-            steps.push_back({k, Quad(t.a) * disc.x + Quad(t.b) * disc.y + Quad(t.e) - disc.x,
-                             Quad(t.c) * disc.x + Quad(t.d) * disc.y + Quad(t.f) - disc.y});
+            steps.push_back({k, Wide(t.a) * disc.x + Wide(t.b) * disc.y + Wide(t.e) - disc.x,
+                             Wide(t.c) * disc.x + Wide(t.d) * disc.y + Wide(t.f) - disc.y});
         }
     }
     for (int depth = 1; !open.empty(); ++depth) {
         std::vector<OpenWord> next;
         for (const OpenWord& w : open) {
-            const Quad l00 = w.l00, l01 = w.l01, l10 = w.l10, l11 = w.l11;
             for (const auto& [k, dx, dy] : steps) {
                 const model::Transformation& t = set.transformations[k];
                 // w o t: its linear part, and w(t(c)) = w(c) + L (t(c) - c).
                 const OpenWord c{
-                    w.l00 * t.a + w.l01 * t.c,  w.l00 * t.b + w.l01 * t.d,
-                    w.l10 * t.a + w.l11 * t.c,  w.l10 * t.b + w.l11 * t.d,
-                    w.px + l00 * dx + l01 * dy, w.py + l10 * dx + l11 * dy,
-                    w.weight * shares[k],       w.first < 0 ? static_cast<int>(k) : w.first};
+                    w.l00 * t.a + w.l01 * t.c,      w.l00 * t.b + w.l01 * t.d,
+                    w.l10 * t.a + w.l11 * t.c,      w.l10 * t.b + w.l11 * t.d,
+                    w.px + w.l00 * dx + w.l01 * dy, w.py + w.l10 * dx + w.l11 * dy,
+                    w.weight * shares[k],           w.first < 0 ? static_cast<int>(k) : w.first};
                 const double r =
-                    largestStretch(c.l00, c.l01, c.l10, c.l11) * disc.radius * frame.scale;
+                    largestStretch(double(c.l00), double(c.l01), double(c.l10), double(c.l11)) *
+                    disc.radius * frame.scale;
                 // Two pixels of room for the pixel rule's half pixel.
                 if (std::abs(toPixelsX(c.px)) > 0.5 * frame.width + r + 2.0 ||
                     std::abs(toPixelsY(c.py)) > 0.5 * frame.height + r + 2.0) {
@@ -154,10 +157,11 @@ ViewWords wordsInView(const model::TransformationSet& set, const ExplorerFrame& 
         open = std::move(next);
     }
     keepSample(finished, maxWords, random);
-    const double s = frame.scale;
+    const Wide s = frame.scale;
     for (const OpenWord& w : finished) {
-        done.words.push_back({w.l00 * s, w.l01 * s, w.l10 * s, w.l11 * s, toPixelsX(w.px),
-                              toPixelsY(w.py), w.weight, w.first});
+        done.words.push_back({double(w.l00 * s), double(w.l01 * s), double(w.l10 * s),
+                              double(w.l11 * s), toPixelsX(w.px), toPixelsY(w.py), w.weight,
+                              w.first});
     }
     return done;
 }
@@ -239,6 +243,90 @@ CarriedPicture carryIntoView(const model::TransformationSet& given, const Explor
     model::buildSelectionTable(set);
     model::runPrintPass(set, {0.0, 0.0, FirstPoint, FirstPoint + points - 1}, carrier);
     return picture;
+}
+
+QRgb PassColours::commonest(int x, int y) const {
+    const std::array<Seen, MostColours>& s = at(x, y);
+    int best = 0;
+    for (int k = 1; k < MostColours; ++k) {
+        if (s[k].count > s[best].count) {
+            best = k;
+        }
+    }
+    return s[best].colour;
+}
+
+bool PassColours::awayFromSeams(int x, int y) const {
+    const std::array<Seen, MostColours>& s = at(x, y);
+    if (s[0].count == 0 || s[1].count > 0) {
+        return false;
+    }
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+            const std::array<Seen, MostColours>& around = at(nx, ny);
+            if (around[0].count > 0 && (around[1].count > 0 || around[0].colour != s[0].colour)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+PassColours passColours(const model::TransformationSet& given, const ExplorerFrame& frame,
+                        int points) {
+    PassColours pass;
+    pass.width = frame.width;
+    pass.height = frame.height;
+    const std::size_t pixels = static_cast<std::size_t>(frame.width) * frame.height;
+    pass.seen.assign(pixels, {});
+    pass.last.assign(pixels, 0u);
+    struct Recorder {
+        void plot(int, double x, double y, model::Color colour) {
+            int px = 0;
+            int py = 0;
+            if (!frame.pixelOf(frame.fromCentreX(x), frame.fromCentreY(y), px, py)) {
+                return;
+            }
+            const std::size_t at = static_cast<std::size_t>(py) * frame.width + px;
+            const QRgb pixel = surfaces::toPixel(colour);
+            pass.last[at] = pixel;
+            for (PassColours::Seen& s : pass.seen[at]) {
+                if (s.count == 0 || s.colour == pixel) {
+                    s.colour = pixel;
+                    ++s.count;
+                    return;
+                }
+            }
+        }
+        const ExplorerFrame& frame;
+        PassColours& pass;
+    } recorder{frame, pass};
+    model::TransformationSet set = given;
+    model::buildSelectionTable(set);
+    model::runDrawingPass(set, {0.0, 0.0, 1, points}, recorder);
+    return pass;
+}
+
+ColourAgreement colourAgreement(const QImage& frame, model::Color background,
+                                const PassColours& pass) {
+    const QRgb back = surfaces::toPixel(background);
+    ColourAgreement a;
+    for (int y = 0; y < pass.height; ++y) {
+        for (int x = 0; x < pass.width; ++x) {
+            const QRgb shown = frame.pixel(x, y);
+            if (shown == back || !pass.lit(x, y)) {
+                continue;
+            }
+            ++a.bothLit;
+            a.sameAsLast += shown == pass.last[static_cast<std::size_t>(y) * pass.width + x];
+            a.sameAsCommonest += shown == pass.commonest(x, y);
+            if (pass.awayFromSeams(x, y)) {
+                ++a.away;
+                a.awaySame += shown == pass.at(x, y)[0].colour;
+            }
+        }
+    }
+    return a;
 }
 
 std::vector<bool> litPixels(const QImage& image, model::Color background) {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace tamrek::picture::reference {
 
 // A composition w_s = w_s1 o ... o w_sk of the set's maps whose piece w_s(A) meets the view,
 // kept in the view's pixels about the view's centre (y upward): a point q of the attractor goes
-// to (x, y) + m (q - disc centre). Worked out in quadruple precision, so that it holds far below
+// to (x, y) + m (q - disc centre). Worked out in extended precision, so that it holds far below
 // a pixel at any zoom the explorer offers.
 struct Word {
     double m00, m01, m10, m11; // pixels per world unit
@@ -60,6 +61,47 @@ struct CarriedPicture {
 // origin), the i-th carried by words[i mod words.size()] into the frame.
 CarriedPicture carryIntoView(const model::TransformationSet& set, const ExplorerFrame& frame,
                              const ViewWords& words, int points);
+
+// The model's pass of the run with its colouring (as the canvas draws it: seed 1, from the
+// origin, points 1..points), placed by the frame's pixel rule: what each pixel was given.
+struct PassColours {
+    struct Seen {
+        QRgb colour = 0;
+        int count = 0;
+    };
+    static constexpr int MostColours = 8; // kept per pixel; more are counted in none
+    int width = 0;
+    int height = 0;
+    std::vector<std::array<Seen, MostColours>> seen; // per pixel, in the order first seen
+    std::vector<QRgb> last;                          // the colour plotted last (the picture)
+
+    bool lit(int x, int y) const { return at(x, y)[0].count > 0; }
+    // The colour plotted there most often, the first seen on a tie.
+    QRgb commonest(int x, int y) const;
+    // Whether the pixel and its lit neighbours were given one colour alone.
+    bool awayFromSeams(int x, int y) const;
+    const std::array<Seen, MostColours>& at(int x, int y) const {
+        return seen[static_cast<std::size_t>(y) * width + x];
+    }
+};
+
+PassColours passColours(const model::TransformationSet& set, const ExplorerFrame& frame,
+                        int points);
+
+// Of the pixels that the frame and the pass both light, how many have the frame's colour as
+// the pass's picture (its last colour) and as its commonest; and of those away from the seams,
+// how many have the frame's colour as the pass's one.
+struct ColourAgreement {
+    int bothLit = 0;
+    int sameAsLast = 0;
+    int sameAsCommonest = 0;
+    int away = 0;
+    int awaySame = 0;
+    double share(int n, int of) const { return of > 0 ? static_cast<double>(n) / of : 0.0; }
+};
+
+ColourAgreement colourAgreement(const QImage& frame, model::Color background,
+                                const PassColours& pass);
 
 // Which pixels of an image differ from the background, row by row.
 std::vector<bool> litPixels(const QImage& image, model::Color background);

@@ -112,5 +112,72 @@ TEST(ExplorerReference, DeepViewsHoldThePointsCarriedIntoThem) {
     }
 }
 
+// Where the explorer and the model's pass both light a pixel at zoom 1, under colour by map and
+// by history: every pixel away from the seams between the maps' pieces has the one colour the
+// pass gives it. Where pieces overlap the shares that agree are printed.
+TEST(ExplorerReference, ColoursAreThoseOfTheModelsPass) {
+    TransformationSet triangle = example("sierpinski_triangle.tmk");
+    triangle.coloringMethod = static_cast<int>(model::ColoringMethod::PerTransformation);
+    TransformationSet history = triangle;
+    history.coloringMethod = static_cast<int>(model::ColoringMethod::ByHistory);
+    // A point takes the third map's colour when that map made one of the two before it.
+    history.historyLength = 2;
+    history.priorityCount = 1;
+    history.priorities = {3, 0, 0, 0, 0};
+    history.transformations[2].color = 0x00FFFFFF;
+    const TransformationSet leaf = example("maple_leaf.tmk");
+    const TransformationSet overlap = overlapSet();
+    const struct {
+        const char* name;
+        const TransformationSet& set;
+        double awayShare; // of the pixels both light, at least this many lie away from seams
+    } cases[] = {{"triangle by map", triangle, 0.9},
+                 {"triangle by history", history, 0.5},
+                 {"maple leaf", leaf, 0.3},
+                 {"overlap", overlap, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExplorerFrame frame = viewAt(c.set, 1.0);
+        const reference::ColourAgreement a =
+            reference::colourAgreement(explorerPicture(c.set, frame).image, c.set.backgroundColor,
+                                       reference::passColours(c.set, frame, DensePoints));
+        std::printf("%-20s of %d pixels both light: %.4f as the pass's picture, %.4f its "
+                    "commonest colour; %d away from seams, %.4f of them alike\n",
+                    c.name, a.bothLit, a.share(a.sameAsLast, a.bothLit),
+                    a.share(a.sameAsCommonest, a.bothLit), a.away, a.share(a.awaySame, a.away));
+        EXPECT_GT(a.bothLit, 1000);
+        EXPECT_GE(a.away, c.awayShare * a.bothLit);
+        EXPECT_EQ(a.awaySame, a.away);
+    }
+}
+
+// At depth, a pixel that only the pieces of one map's words meet has that map's colour.
+TEST(ExplorerReference, DeepColoursAreThoseOfTheFirstMap) {
+    TransformationSet triangle = example("sierpinski_triangle.tmk");
+    triangle.coloringMethod = static_cast<int>(model::ColoringMethod::PerTransformation);
+    for (const double zoom : {1e3, 1e6, 1e12}) {
+        SCOPED_TRACE(zoom);
+        const ExplorerFrame frame = viewAt(triangle, zoom);
+        const QImage image = explorerPicture(triangle, frame).image;
+        const reference::CarriedPicture carried = reference::carryIntoView(
+            triangle, frame, reference::wordsInView(triangle, frame), DensePoints);
+        int away = 0;
+        int differ = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                if (carried.awayFromSeams(x, y)) {
+                    ++away;
+                    const int first = carried.dominantMap(x, y);
+                    differ += image.pixel(x, y) !=
+                              surfaces::toPixel(
+                                  triangle.transformations[static_cast<std::size_t>(first)].color);
+                }
+            }
+        }
+        EXPECT_GT(away, Width * 5);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 } // namespace
 } // namespace tamrek::picture
