@@ -3,6 +3,7 @@
 #include "model/chaos_game.h"
 #include "model/transformation_file.h"
 #include "picture/canvas_picture.h"
+#include "picture/explorer_reference.h"
 #include "picture/explorer_render.h"
 #include "picture/explorer_test_sets.h"
 #include "picture/explorer_view.h"
@@ -25,17 +26,8 @@ namespace {
 
 using model::TransformationSet;
 
-// Which pixels of an image differ from the background.
-std::vector<bool> litPixels(const QImage& image, model::Color background) {
-    const QRgb back = surfaces::toPixel(background);
-    std::vector<bool> lit(static_cast<std::size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            lit[static_cast<std::size_t>(y) * image.width() + x] = image.pixel(x, y) != back;
-        }
-    }
-    return lit;
-}
+using reference::agreement;
+using reference::litPixels;
 
 // The canvas's picture of the run's first `points` points at width x height, as tamrek-render
 // draws it.
@@ -45,42 +37,6 @@ std::vector<bool> canvasLit(TransformationSet set, const model::Bounds& bounds, 
                          set.backgroundColor);
     canvas.drawPoints(set, {0.0, 0.0, 1, points}, false);
     return litPixels(canvas.blockImage(), set.backgroundColor);
-}
-
-struct Agreement {
-    double recall;    // of the pixels the short run lights, the share the frame lights
-    double precision; // of the frame's lit pixels, the share within one pixel of the long run's
-};
-
-Agreement agreement(const std::vector<bool>& frame, const std::vector<bool>& shortRun,
-                    const std::vector<bool>& longRun, int width, int height) {
-    int shortLit = 0;
-    int missed = 0;
-    int frameLit = 0;
-    int far = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + x;
-            shortLit += shortRun[at];
-            missed += shortRun[at] && !frame[at];
-            if (!frame[at]) {
-                continue;
-            }
-            ++frameLit;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy) {
-                for (int dx = -1; dx <= 1 && !near; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    near = nx >= 0 && ny >= 0 && nx < width && ny < height &&
-                           longRun[static_cast<std::size_t>(ny) * width + nx];
-                }
-            }
-            far += !near;
-        }
-    }
-    return {shortLit > 0 ? 1.0 - static_cast<double>(missed) / shortLit : 0.0,
-            frameLit > 0 ? 1.0 - static_cast<double>(far) / frameLit : 0.0};
 }
 
 // At zoom 1 the explorer lights every pixel (exactly counted) that the canvas's 1,000,000-point
@@ -98,7 +54,7 @@ TEST(ExplorerExact, ZoomOneHoldsTheCanvasPicture) {
         request.tree = std::make_shared<const AttractorTree>(set);
         request.frame = fittedFrame(bounds, Width, Height);
         const std::vector<bool> frame = litPixels(drawExplorerView(request), set.backgroundColor);
-        const Agreement a =
+        const reference::Agreement a =
             agreement(frame, canvasLit(set, bounds, 1000000, Width, Height),
                       canvasLit(set, bounds, LongRun, Width, Height), Width, Height);
         std::printf("%-24s recall %.4f precision %.4f\n", qPrintable(name), a.recall, a.precision);
