@@ -167,7 +167,9 @@ void describeFlatMap(AttractorTree::Map& flat, double fx, double fy,
 // An ellipse that holds the attractor, c + E x for |x| <= 1: the smallest about the polygon of
 // its support lines in 32 directions (each from above, so the polygon holds it). A piece's bound
 // is then its image of that ellipse, far tighter than a disc about a fixed point: the pieces
-// reach one pixel at shallower depths. Offsets from the disc's centre, the maps' reference.
+// reach one pixel at shallower depths. Offsets from the disc's centre, the maps' reference. The
+// maps themselves stay as they are, so that the pieces' places are composed from the set's own
+// numbers.
 struct BoundingEllipse {
     double cx = 0.0, cy = 0.0;
     double e00 = 1.0, e01 = 0.0, e10 = 0.0, e11 = 1.0; // columns: the half axes
@@ -261,7 +263,7 @@ std::optional<BoundingEllipse> boundingEllipse(const std::vector<AttractorTree::
     e.cx = cx;
     e.cy = cy;
     const double a = reach * std::sqrt(big);
-    // An attractor on a line keeps a thin ellipse, not a flat one: its maps are conjugated by it.
+    // An attractor on a line keeps a thin ellipse, not a flat one.
     const double b = std::max(reach * std::sqrt(small), 1e-6 * a);
     e.e00 = a * ca;
     e.e10 = a * sa;
@@ -333,46 +335,42 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         }
     };
     offsetsFromReference();
-    boundRadius_ = radius_;
 
+    // A piece's bound is its image of the disc, or of the attractor's own ellipse when that is
+    // smaller, about the reference (whose offsets are then taken again).
+    e00_ = e11_ = radius_;
     const std::optional<BoundingEllipse> ellipse =
         bounded_ ? boundingEllipse(maps_, radius_) : std::nullopt;
     if (ellipse && ellipse->major < radius_) {
-        // The tree's coordinates: world = centre + E x. Its maps are the set's conjugated by E,
-        // and the attractor lies in their unit disc.
-        refX_ += ellipse->cx;
-        refY_ += ellipse->cy;
-        offsetsFromReference();
-        e00_ = ellipse->e00;
-        e01_ = ellipse->e01;
-        e10_ = ellipse->e10;
-        e11_ = ellipse->e11;
-        const double det = e00_ * e11_ - e01_ * e10_;
-        const double i00 = e11_ / det, i01 = -e01_ / det, i10 = -e10_ / det, i11 = e00_ / det;
-        for (Map& m : maps_) {
-            const double a = m.a * e00_ + m.b * e10_, b = m.a * e01_ + m.b * e11_;
-            const double c = m.c * e00_ + m.d * e10_, d = m.c * e01_ + m.d * e11_;
-            m.a = i00 * a + i01 * c;
-            m.b = i00 * b + i01 * d;
-            m.c = i10 * a + i11 * c;
-            m.d = i10 * b + i11 * d;
-            const double dx = m.dx;
-            m.dx = i00 * dx + i01 * m.dy;
-            m.dy = i10 * dx + i11 * m.dy;
+        // Its centre rounded to a short binary number (a thousandth of its shorter half axis or
+        // finer), so that a set of short numbers keeps its pieces' places exact; the ellipse
+        // grows by as much.
+        const double minor =
+            std::abs(ellipse->e00 * ellipse->e11 - ellipse->e01 * ellipse->e10) / ellipse->major;
+        const double quantum = std::ldexp(1.0, std::ilogb(minor) - 10);
+        const double x = std::round((refX_ + ellipse->cx) / quantum) * quantum;
+        const double y = std::round((refY_ + ellipse->cy) / quantum) * quantum;
+        const double shift = std::hypot(x - (refX_ + ellipse->cx), y - (refY_ + ellipse->cy));
+        const double grow = 1.0 + shift / minor + 1e-12;
+        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(grow) &&
+            ellipse->major * grow < radius_) {
+            refX_ = x;
+            refY_ = y;
+            offsetsFromReference();
+            e00_ = ellipse->e00 * grow;
+            e01_ = ellipse->e01 * grow;
+            e10_ = ellipse->e10 * grow;
+            e11_ = ellipse->e11 * grow;
+            radius_ = ellipse->major * grow;
         }
-        radius_ = ellipse->major;
-        boundRadius_ = 1.0;
     }
 
     if (bounded_) {
-        const double det = e00_ * e11_ - e01_ * e10_;
         for (const model::Transformation* t : enabled) {
             // The fixed point as the run's steps round the map: the point the chaos game
-            // settles on, in the tree's coordinates.
+            // settles on.
             if (const std::optional<model::Point> p = model::fixedPoint(*t)) {
-                const double x = p->x - refX_;
-                const double y = p->y - refY_;
-                const model::Point u{(e11_ * x - e01_ * y) / det, (e00_ * y - e10_ * x) / det};
+                const model::Point u{p->x - refX_, p->y - refY_};
                 if (std::isfinite(u.x) && std::isfinite(u.y)) {
                     fixedPoints_.push_back(u);
                 }
@@ -381,14 +379,12 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         for (std::size_t k = 0; k < maps_.size(); ++k) {
             const model::Transformation& t = *enabled[k];
             // A map of rank 1 takes the plane onto a line: its image depends on its longer
-            // row's functional alone, taken into the tree's coordinates.
+            // row's functional alone.
             const double row0 = t.a * t.a + t.b * t.b;
             const double row1 = t.c * t.c + t.d * t.d;
             if (t.a * t.d - t.b * t.c == 0.0 && row0 + row1 > 0.0) {
-                const double fx = row0 >= row1 ? t.a : t.c;
-                const double fy = row0 >= row1 ? t.b : t.d;
-                describeFlatMap(maps_[k], fx * e00_ + fy * e10_, fx * e01_ + fy * e11_, maps_,
-                                boundRadius_,
+                describeFlatMap(maps_[k], row0 >= row1 ? t.a : t.c, row0 >= row1 ? t.b : t.d, maps_,
+                                radius_,
                                 fixedPoints_.empty() ? model::Point{0.0, 0.0} : fixedPoints_[0]);
             }
         }

@@ -41,18 +41,16 @@ class AttractorTree {
     double discX() const { return refX_; }
     double discY() const { return refY_; }
     double discRadius() const { return radius_; }
-    // The tree's coordinates: world = (discX, discY) + E x, with E's columns (e00, e10) and
-    // (e01, e11); the maps below are the set's in them, and the attractor lies within
-    // boundRadius() of their origin.
+    // The attractor lies in (discX, discY) + E x for |x| <= 1, E's columns (e00, e10) and
+    // (e01, e11): a piece's bound is its map's image of that ellipse.
     struct Axes {
         double e00, e01, e10, e11;
     };
     Axes axes() const { return {e00_, e01_, e10_, e11_}; }
-    double boundRadius() const { return boundRadius_; }
 
     struct Map {
         double a, b, c, d; // the linear part
-        double dx, dy;     // w(x0) - x0 for the reference x0, in the tree's coordinates
+        double dx, dy;     // w(x0) - x0 for the disc's centre x0
         double share;      // of the run's selection: how often the chaos game picks it
         int index;         // in the set
         // A map of rank 1 (determinant 0) takes the attractor onto a segment: the values of the
@@ -64,10 +62,10 @@ class AttractorTree {
         double low = 0.0, high = 0.0, gap = 0.0;
     };
     const std::vector<Map>& maps() const { return maps_; }
-    // Points of the attractor in the tree's coordinates: the maps' fixed points. Their images
+    // Points of the attractor, less the disc's centre: the maps' fixed points. Their images
     // under a word are points of that word's piece.
     const std::vector<model::Point>& fixedPoints() const { return fixedPoints_; }
-    // More points of the attractor in the tree's coordinates, spread over it: the images of the
+    // More points of the attractor, less the disc's centre, spread over it: the images of the
     // first fixed point under the words of one length, ordered so that every prefix of n^k of
     // them holds one point of each piece of depth k. A piece lights its images of a prefix to
     // light most of its pixels at once.
@@ -98,7 +96,6 @@ class AttractorTree {
     double refX_ = 0.0;
     double refY_ = 0.0;
     double radius_ = 0.0;
-    double boundRadius_ = 0.0;
     double e00_ = 1.0, e01_ = 0.0, e10_ = 0.0, e11_ = 1.0;
     double slowest_ = 0.0;
     int historyLength_ = 0;

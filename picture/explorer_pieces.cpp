@@ -8,7 +8,7 @@ namespace tamrek::picture::pieces {
 // straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
 double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
     const ViewBox view = viewBoxOf(frame);
-    const double radius = tree.boundRadius();
+    const AttractorTree::Axes axes = tree.axes();
     auto lighter = [](const Piece& a, const Piece& b) { return a.mass < b.mass; };
     std::vector<Piece> straddling{rootPiece(tree, frame)};
     double inside = 0.0;
@@ -29,7 +29,8 @@ double measureInView(const AttractorTree& tree, const ExplorerFrame& frame) {
         }
         for (const AttractorTree::Map& m : tree.maps()) {
             const Piece c = childPiece(p, m);
-            const double r = largestStretch(c.m00, c.m01, c.m10, c.m11) * radius;
+            const BoundMap b = boundOf(c, axes);
+            const double r = largestStretch(b.b00, b.b01, b.b10, b.b11);
             switch (meetView(c, r, view)) {
             case Meeting::Outside:
                 break;

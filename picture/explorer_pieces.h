@@ -59,32 +59,42 @@ inline Meeting meetView(const Piece& c, double r, const ViewBox& view) {
     return outX <= -r && outY <= -r ? Meeting::Inside : Meeting::Straddles;
 }
 
-// The whole attractor: the tree's coordinates in pixels about the view's centre.
+// The whole attractor: the identity, in pixels about the view's centre.
 inline Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
     const double s = frame.scale;
-    const AttractorTree::Axes e = tree.axes();
-    return {s * e.e00,
-            s * e.e01,
-            s * e.e10,
-            s * e.e11,
-            frame.fromCentreX(tree.discX()),
-            frame.fromCentreY(tree.discY()),
-            1.0};
+    return {s, 0.0, 0.0, s, frame.fromCentreX(tree.discX()), frame.fromCentreY(tree.discY()), 1.0};
+}
+
+// The linear part of a piece's bound: its map's times the tree's ellipse (AttractorTree::axes);
+// the bound is the image of the unit disc under it, about the piece's centre.
+struct BoundMap {
+    double b00, b01, b10, b11;
+};
+
+inline BoundMap boundOf(const Piece& c, const AttractorTree::Axes& e) {
+    return {c.m00 * e.e00 + c.m01 * e.e10, c.m00 * e.e01 + c.m01 * e.e11,
+            c.m10 * e.e00 + c.m11 * e.e10, c.m10 * e.e01 + c.m11 * e.e11};
 }
 
 // The invariant measure inside the view, from above: pieces refined heaviest first until what
 // straddles the view's edge is a twentieth of what lies inside, or the budget is spent.
 double measureInView(const AttractorTree& tree, const ExplorerFrame& frame);
 
-// A piece's bound: the image of the disc, an ellipse, within the box of half sizes hx x hy
-// about the piece's centre (the lengths of its linear part's rows times the disc's radius).
+// A piece's bound, an ellipse, lies within the box of half sizes hx x hy about the piece's
+// centre (the lengths of its bound map's rows).
 struct PieceBox {
     double hx, hy;
 };
 
+// The box of a piece's image of the disc of that radius.
 inline PieceBox boxOf(const Piece& c, double radius) {
     return {radius * std::sqrt(c.m00 * c.m00 + c.m01 * c.m01),
             radius * std::sqrt(c.m10 * c.m10 + c.m11 * c.m11)};
+}
+
+inline PieceBox boxOf(const Piece& c, const AttractorTree::Axes& e) {
+    const BoundMap b = boundOf(c, e);
+    return {std::sqrt(b.b00 * b.b00 + b.b01 * b.b01), std::sqrt(b.b10 * b.b10 + b.b11 * b.b11)};
 }
 
 inline Meeting meetView(const Piece& c, const PieceBox& box, const ViewBox& view) {

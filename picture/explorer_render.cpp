@@ -186,9 +186,10 @@ class TreeWalk {
   public:
     explicit TreeWalk(FrameState& frame)
         : frame_(frame), tree_(frame.tree), maps_(frame.tree.maps().data()),
-          mapCount_(static_cast<int>(frame.tree.maps().size())), radius_(frame.tree.boundRadius()),
-          limits_(frame.limits), pixels_(frame.frame), view_(viewBoxOf(frame.frame)),
-          width_(frame.width), height_(frame.height), history_(frame.tree.historyLength()) {
+          mapCount_(static_cast<int>(frame.tree.maps().size())), axes_(frame.tree.axes()),
+          axesDet_(axes_.e00 * axes_.e11 - axes_.e01 * axes_.e10), limits_(frame.limits),
+          pixels_(frame.frame), view_(viewBoxOf(frame.frame)), width_(frame.width),
+          height_(frame.height), history_(frame.tree.historyLength()) {
         stack_.reserve(MaxTreeDepth + 2);
     }
 
@@ -209,7 +210,7 @@ class TreeWalk {
             if (stopped()) {
                 break;
             }
-            if (meetView(c, boxOf(c, radius_), view_) == Meeting::Outside) {
+            if (meetView(c, boxOf(c, axes_), view_) == Meeting::Outside) {
                 continue;
             }
             consider(childOf(parent, c, i));
@@ -222,7 +223,7 @@ class TreeWalk {
         for (int i = 0; i < mapCount_; ++i) {
             const Piece c = childPiece(p.piece, maps_[i]);
             ++spent_;
-            if (meetView(c, boxOf(c, radius_), view_) != Meeting::Outside) {
+            if (meetView(c, boxOf(c, axes_), view_) != Meeting::Outside) {
                 into.push_back(childOf(p, c, i));
             }
         }
@@ -231,7 +232,7 @@ class TreeWalk {
 
     // Whether the piece is drawn at once, without its words below (see consider).
     bool drawnWhole(const PendingPiece& p) const {
-        const PieceBox box = boxOf(p.piece, radius_);
+        const PieceBox box = boxOf(p.piece, axes_);
         return flatDrawn(p) || isLeaf(spanOf(p.piece, box), box) || p.depth >= MaxTreeDepth;
     }
 
@@ -270,7 +271,7 @@ class TreeWalk {
             random = random * 1664525u + 1013904223u;
             const double ty = view_.y + view_.halfH * ((random >> 8) * (2.0 / 16777216.0) - 1.0);
             PendingPiece p = root;
-            PieceBox box = boxOf(p.piece, radius_);
+            PieceBox box = boxOf(p.piece, axes_);
             bool reached = true;
             while (reached && std::max(box.hx, box.hy) > target && p.depth < MaxTreeDepth) {
                 // Children whose bound holds that point well inside, else the nearest one whose
@@ -280,7 +281,7 @@ class TreeWalk {
                 PendingPiece closest{};
                 for (int i = 0; i < mapCount_; ++i) {
                     const Piece c = childPiece(p.piece, maps_[i]);
-                    const PieceBox b = boxOf(c, radius_);
+                    const PieceBox b = boxOf(c, axes_);
                     if (meetView(c, b, view_) == Meeting::Outside) {
                         continue;
                     }
@@ -300,7 +301,7 @@ class TreeWalk {
                 if (reached) {
                     random = random * 1664525u + 1013904223u;
                     p = children[(random >> 16) % children.size()];
-                    box = boxOf(p.piece, radius_);
+                    box = boxOf(p.piece, axes_);
                 }
             }
             if (reached) {
@@ -383,21 +384,22 @@ class TreeWalk {
     // narrower than a pixel.
     template <class PixelVisit>
     bool alongThinAxis(const Piece& c, PixelVisit pixel, bool band = false) {
-        const double p = c.m00 * c.m00 + c.m01 * c.m01;
-        const double s = c.m10 * c.m10 + c.m11 * c.m11;
-        const double q = c.m00 * c.m10 + c.m01 * c.m11;
-        const double det = c.m00 * c.m11 - c.m01 * c.m10;
+        const BoundMap b = boundOf(c, axes_);
+        const double p = b.b00 * b.b00 + b.b01 * b.b01;
+        const double s = b.b10 * b.b10 + b.b11 * b.b11;
+        const double q = b.b00 * b.b10 + b.b01 * b.b11;
+        const double det = b.b00 * b.b11 - b.b01 * b.b10;
         const double major2 =
             0.5 * (p + s) + std::sqrt(std::max(0.25 * (p - s) * (p - s) + q * q, 0.0));
         if (!(major2 > 0.0) || !std::isfinite(major2)) {
             return false;
         }
-        const double major = std::sqrt(major2) * radius_;
-        const double minor = std::abs(det) / std::sqrt(major2) * radius_;
+        const double major = std::sqrt(major2);
+        const double minor = std::abs(det) / std::sqrt(major2);
         if (!(minor < 0.25)) {
             return false;
         }
-        // The major axis: the eigenvector of M M^T for major2 (device y downward).
+        // The major axis: the eigenvector of B B^T for major2 (device y downward).
         double ux = q;
         double uy = major2 - p;
         if (std::abs(ux) + std::abs(uy) < 1e-12 * major2) {
@@ -536,7 +538,7 @@ class TreeWalk {
     // least |det| R^2 over the major one, at most the box's diagonal. A piece of a few pixels is
     // as well told by its box, and far more cheaply.
     bool thin(const Piece& c, const PieceBox& box) const {
-        const double area = (c.m00 * c.m11 - c.m01 * c.m10) * radius_ * radius_;
+        const double area = (c.m00 * c.m11 - c.m01 * c.m10) * axesDet_;
         return std::max(box.hx, box.hy) >= 2.0 &&
                area * area < 0.0625 * (box.hx * box.hx + box.hy * box.hy);
     }
@@ -582,7 +584,7 @@ class TreeWalk {
             })) {
             return;
         }
-        const PieceBox box = boxOf(p.piece, radius_);
+        const PieceBox box = boxOf(p.piece, axes_);
         if (std::max(box.hx, box.hy) <= SampledPiece || exhausted_ || p.depth >= MaxTreeDepth) {
             plotSamples(p.piece, box, slot);
         } else if (!coveredByLit(spanOf(p.piece, box), slot)) {
@@ -627,7 +629,7 @@ class TreeWalk {
     // A piece that meets the view: drawn, dropped, or its words walked next.
     void consider(const PendingPiece& p) {
         const Piece& c = p.piece;
-        const PieceBox box = boxOf(c, radius_);
+        const PieceBox box = boxOf(c, axes_);
         if (flatDrawn(p)) {
             drawFlat(p);
             return;
@@ -688,7 +690,8 @@ class TreeWalk {
     const AttractorTree& tree_;
     const AttractorTree::Map* maps_;
     int mapCount_;
-    double radius_;
+    AttractorTree::Axes axes_; // the tree's ellipse, which a piece's bound is the image of
+    double axesDet_;
     TreeLimits limits_;
     ExplorerFrame pixels_; // where a piece's pixels are
     ViewBox view_;

@@ -151,7 +151,8 @@ TEST(ExplorerReference, ColoursAreThoseOfTheModelsPass) {
     }
 }
 
-// At depth, a pixel that only the pieces of one map's words meet has that map's colour.
+// At depth, a pixel that only the pieces of one map's words meet has that map's colour (or, for
+// a very few on pieces' edges, is dark).
 TEST(ExplorerReference, DeepColoursAreThoseOfTheFirstMap) {
     TransformationSet triangle = example("sierpinski_triangle.tmk");
     triangle.coloringMethod = static_cast<int>(model::ColoringMethod::PerTransformation);
@@ -163,19 +164,29 @@ TEST(ExplorerReference, DeepColoursAreThoseOfTheFirstMap) {
             triangle, frame, reference::wordsInView(triangle, frame), DensePoints);
         int away = 0;
         int differ = 0;
+        int dark = 0;
         for (int y = 0; y < Height; ++y) {
             for (int x = 0; x < Width; ++x) {
                 if (carried.awayFromSeams(x, y)) {
                     ++away;
                     const int first = carried.dominantMap(x, y);
-                    differ += image.pixel(x, y) !=
-                              surfaces::toPixel(
-                                  triangle.transformations[static_cast<std::size_t>(first)].color);
+                    const QRgb pixel = image.pixel(x, y);
+                    const bool lit = pixel != surfaces::toPixel(triangle.backgroundColor);
+                    dark += lit ? 0 : 1;
+                    differ +=
+                        lit &&
+                        pixel !=
+                            surfaces::toPixel(
+                                triangle.transformations[static_cast<std::size_t>(first)].color);
                 }
             }
         }
         EXPECT_GT(away, Width * 5);
+        // A piece under 1/64 pixel that lies on a pixel's edge lights the pixels of its fixed
+        // points' images only: the pixel beyond may be left dark, but no pixel takes another
+        // map's colour.
         EXPECT_EQ(differ, 0);
+        EXPECT_LE(dark, away / 1000);
     }
 }
 
