@@ -39,15 +39,18 @@ constexpr int StripGap = 16;
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
 
+// Significant digits of a centre shown at most: what its two doubles hold.
+constexpr int CentreDigits = 31;
+
 // A centre coordinate with the decimals that place it within a hundred-thousandth of a pixel at
-// `scale` pixels a unit (about eight digits at zoom 1), never more than a double holds.
-QString centreNumber(double value, double scale) {
+// `scale` pixels a unit (about eight digits at zoom 1), never more than the centre holds.
+QString centreNumber(model::DoubleDouble value, double scale) {
     const int needed = static_cast<int>(std::ceil(std::log10(scale * 1e5)));
-    const double magnitude = std::fabs(value);
+    const double magnitude = std::fabs(value.hi);
     const int whole =
         magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
-    const int decimals = std::clamp(needed, 0, std::max(17 - whole, 0));
-    QString text = QString::number(value, 'f', decimals);
+    const int decimals = std::clamp(needed, 0, std::max(CentreDigits - whole, 0));
+    QString text = QString::fromStdString(model::formatDecimal(value, decimals));
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0'))) {
             text.chop(1);
@@ -89,6 +92,7 @@ class ExplorerWindow::Area : public QWidget {
         }
     }
     void wheelEvent(QWheelEvent* event) override {
+        // The wheel turned over the picture zooms about the pixel under the cursor.
         const double notches = event->angleDelta().y() / 120.0;
         if (notches != 0.0) {
             window_.zoomBy(std::pow(ZoomStep, notches), event->position());
@@ -233,8 +237,8 @@ ExplorerWindow::~ExplorerWindow() {
 
 QString ExplorerWindow::statusText() const {
     QString text = messages::tr(messages::ExplorerStatusFormat)
-                       .arg(zoomNumber(zoom_), centreNumber(frame_.centreX, frame_.scale),
-                            centreNumber(frame_.centreY, frame_.scale));
+                       .arg(zoomNumber(zoom_), centreNumber(frame_.exactCentreX(), frame_.scale),
+                            centreNumber(frame_.exactCentreY(), frame_.scale));
     picture::ExplorerContent content;
     if (steps_) {
         content.step = step_;
@@ -272,37 +276,46 @@ void ExplorerWindow::updateStatus() {
 }
 
 void ExplorerWindow::showViewInBoxes() {
-    centreXEdit_->setText(centreNumber(frame_.centreX, frame_.scale));
-    centreYEdit_->setText(centreNumber(frame_.centreY, frame_.scale));
+    centreXEdit_->setText(centreNumber(frame_.exactCentreX(), frame_.scale));
+    centreYEdit_->setText(centreNumber(frame_.exactCentreY(), frame_.scale));
     zoomEdit_->setText(zoomNumber(zoom_));
 }
 
-void ExplorerWindow::setView(double centreX, double centreY, double zoom) {
-    if (!std::isfinite(centreX) || !std::isfinite(centreY) || !(zoom > 0.0) ||
+void ExplorerWindow::setView(model::DoubleDouble centreX, model::DoubleDouble centreY,
+                             double zoom) {
+    if (!std::isfinite(centreX.value()) || !std::isfinite(centreY.value()) || !(zoom > 0.0) ||
         !std::isfinite(zoom * fittedScale_)) {
         return;
     }
-    frame_.centreX = centreX;
-    frame_.centreY = centreY;
+    frame_.setCentre(centreX, centreY);
     zoom_ = zoom;
     frame_.scale = fittedScale_ * zoom;
     requestFrame();
 }
 
+void ExplorerWindow::setView(double centreX, double centreY, double zoom) {
+    setView(model::DoubleDouble{centreX, 0.0}, model::DoubleDouble{centreY, 0.0}, zoom);
+}
+
 void ExplorerWindow::zoomBy(double factor, QPointF about) {
-    // The world point under `about` stays there.
-    const double ax = about.x() - 0.5 * frame_.width;
-    const double ay = 0.5 * frame_.height - about.y();
-    // No deeper than the deepest zoom, the point under `about` still staying.
+    // The pixel the cursor is over, as the area shows the frame from its top left.
+    const int px = static_cast<int>(std::floor(about.x()));
+    const int py = static_cast<int>(std::floor(about.y()));
+    zoomAbout(factor, frame_.middleOfPixelX(px), frame_.middleOfPixelY(py));
+}
+
+void ExplorerWindow::zoomAbout(double factor, double ax, double ay) {
+    // No deeper than the deepest zoom, the point still staying.
     factor = std::min(factor, picture::MaxExplorerZoom / zoom_);
     const double newScale = frame_.scale * factor;
-    setView(frame_.centreX + ax / frame_.scale - ax / newScale,
-            frame_.centreY + ay / frame_.scale - ay / newScale, zoom_ * factor);
+    // The moves are of the view's size, added to the centre in full.
+    setView(frame_.exactCentreX() + (ax / frame_.scale - ax / newScale),
+            frame_.exactCentreY() + (ay / frame_.scale - ay / newScale), zoom_ * factor);
 }
 
 void ExplorerWindow::panBy(QPointF pixels) {
-    setView(frame_.centreX + pixels.x() / frame_.scale, frame_.centreY - pixels.y() / frame_.scale,
-            zoom_);
+    setView(frame_.exactCentreX() + pixels.x() / frame_.scale,
+            frame_.exactCentreY() + -pixels.y() / frame_.scale, zoom_);
 }
 
 void ExplorerWindow::setStepsMode(bool steps) {
@@ -339,7 +352,7 @@ void ExplorerWindow::addFixedPointActions() {
             new QAction(messages::format(messages::ExplorerFixedPointFormat, i + 1), this);
         action->setObjectName(QStringLiteral("explorerFixedPoint%1").arg(i + 1));
         // Of the map as the run applies it: the six digits shown miss the attractor at depth.
-        const std::optional<model::Point> fixed = model::fixedPoint(t);
+        const std::optional<model::ExactPoint> fixed = model::exactFixedPoint(t);
         action->setEnabled(fixed.has_value());
         if (fixed) {
             connect(action, &QAction::triggered, this,
@@ -350,14 +363,29 @@ void ExplorerWindow::addFixedPointActions() {
 }
 
 void ExplorerWindow::goToTypedView() {
+    // A box still showing the view's own number keeps the view's value, of which it shows only
+    // the digits the zoom needs; a typed number is read exactly as written.
+    const auto typedCentre = [](const QLineEdit& box, model::DoubleDouble shown, double scale,
+                                bool& ok) {
+        const QString text = box.text().trimmed();
+        if (text == centreNumber(shown, scale)) {
+            ok = true;
+            return shown;
+        }
+        const double rounded = text.toDouble(&ok);
+        ok = ok && std::isfinite(rounded);
+        return model::parseDecimal(text.toStdString()).value_or(model::DoubleDouble{rounded, 0.0});
+    };
     bool okX = false;
     bool okY = false;
-    bool okZoom = false;
-    const double x = centreXEdit_->text().trimmed().toDouble(&okX);
-    const double y = centreYEdit_->text().trimmed().toDouble(&okY);
-    const double zoom = zoomEdit_->text().trimmed().toDouble(&okZoom);
-    if (!okX || !okY || !okZoom || !std::isfinite(x) || !std::isfinite(y) || !(zoom > 0.0) ||
-        !std::isfinite(zoom)) {
+    bool okZoom = true;
+    const model::DoubleDouble x =
+        typedCentre(*centreXEdit_, frame_.exactCentreX(), frame_.scale, okX);
+    const model::DoubleDouble y =
+        typedCentre(*centreYEdit_, frame_.exactCentreY(), frame_.scale, okY);
+    const QString zoomText = zoomEdit_->text().trimmed();
+    const double zoom = zoomText == zoomNumber(zoom_) ? zoom_ : zoomText.toDouble(&okZoom);
+    if (!okX || !okY || !okZoom || !(zoom > 0.0) || !std::isfinite(zoom)) {
         platform::Prompter::current().showMessage(this, messages::tr(messages::ExplorerBadInput),
                                                   platform::MessageIcon::Warning);
         return;
@@ -391,6 +419,12 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel turned over a combo box, on the way to zoom the picture, leaves its choice alone
+    // (Qt's would switch the mode or the shape); it zooms only over the picture, about the
+    // cursor.
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr) {
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
@@ -415,16 +449,15 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ExplorerWindow::viewKey(const QKeyEvent& event) {
-    const QPointF centre(0.5 * frame_.width, 0.5 * frame_.height);
     const double tenthX = 0.1 * frame_.width;
     const double tenthY = 0.1 * frame_.height;
     switch (event.key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        zoomBy(ZoomStep, centre);
+        zoomAbout(ZoomStep, 0.0, 0.0);
         break;
     case Qt::Key_Minus:
-        zoomBy(1.0 / ZoomStep, centre);
+        zoomAbout(1.0 / ZoomStep, 0.0, 0.0);
         break;
     case Qt::Key_Left:
         panBy({-tenthX, 0.0});
@@ -561,7 +594,7 @@ void ExplorerWindow::saveView() {
     // The same zoom and centre at the size chosen: zoom 1 fits the bounds at that size.
     const QSize size = dialog.chosen();
     const picture::ExplorerFrame frame = picture::zoomedFrame(
-        bounds_, size.width(), size.height(), zoom_, frame_.centreX, frame_.centreY);
+        bounds_, size.width(), size.height(), zoom_, frame_.exactCentreX(), frame_.exactCentreY());
     // The frame shown, when it is the one asked for and finished: what the window shows. Else
     // the view asked for (the step the status line names, still being drawn), drawn for the
     // save behind its progress, never the last frame shown.

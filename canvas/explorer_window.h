@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/run_parameters.h"
+#include "model/double_double.h"
 #include "model/transformation_set.h"
 #include "picture/explorer_render.h"
 #include "picture/explorer_view.h"
@@ -21,15 +22,21 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
+namespace tamrek::test {
+struct ExplorerWindowAccess;
+}
+
 namespace tamrek::canvas {
 
 // The explorer of one run: its attractor drawn straight from the maps at any zoom (the tree of
 // pieces; the chaos game for a set with a map that does not shrink), or the copy machine's
 // steps. Zoom 1 is the run's bounds fitted as the canvas fits them. Frames are drawn on a worker
-// thread, coarse first, and a new view cancels the frame in flight. The wheel zooms about the
-// cursor, a left drag pans, + and - zoom about the centre, the arrow keys pan, Home returns to
-// zoom 1, Page Up and Page Down step the copy machine, whichever control has the focus (a text
-// box keeps its editing keys); Ctrl+S saves the view as PNG, Escape closes the window.
+// thread, coarse first, and a new view cancels the frame in flight. The wheel over the picture
+// zooms about the pixel under the cursor (over a combo box it does nothing), a left drag pans,
+// + and - zoom about the centre, the arrow keys pan, Home returns to zoom 1, Page Up and Page
+// Down step the copy machine, whichever control has the focus (a text box keeps its editing
+// keys); Ctrl+S saves the view as PNG, Escape closes the window. The centre is kept in full
+// (two doubles), so a set far from the origin zooms as deep as one about it.
 class ExplorerWindow : public QWidget {
     Q_OBJECT
 
@@ -37,17 +44,12 @@ class ExplorerWindow : public QWidget {
     ExplorerWindow(const RunParameters& run, QWidget* parent = nullptr);
     ~ExplorerWindow() override;
 
-    double zoom() const { return zoom_; }
-    double centreX() const { return frame_.centreX; }
-    double centreY() const { return frame_.centreY; }
-    // The frame shown: the view at the drawing area's size.
-    const picture::ExplorerFrame& frame() const { return frame_; }
-    // The last image finished at full resolution, and how many have been.
-    const QImage& image() const { return image_; }
-    int finishedFrames() const { return finished_; }
-    QString statusText() const;
-
+    // The view about a centre given in full, as typed (a double misses it at depth far from
+    // the origin), or about a double's.
+    void setView(model::DoubleDouble centreX, model::DoubleDouble centreY, double zoom);
     void setView(double centreX, double centreY, double zoom);
+    // Keeps the world point at the middle of the pixel under `about` (the area's coordinates)
+    // where it is.
     void zoomBy(double factor, QPointF about);
     void panBy(QPointF pixels);
     void setStepsMode(bool steps);
@@ -64,6 +66,11 @@ class ExplorerWindow : public QWidget {
   private:
     class Area;
     friend class Area;
+    friend struct test::ExplorerWindowAccess; // the view, frames and status the tests read
+
+    QString statusText() const;
+    // About a point `ax`, `ay` pixels from the view's centre (y upward), which stays.
+    void zoomAbout(double factor, double ax, double ay);
 
     void requestFrame();
     void stopWorker();
@@ -89,7 +96,7 @@ class ExplorerWindow : public QWidget {
     std::shared_ptr<const model::TransformationSet> set_;
     std::shared_ptr<const picture::AttractorTree> tree_;
     model::Bounds bounds_{};
-    picture::ExplorerFrame frame_;
+    picture::ExplorerFrame frame_; // its centre in full (centreXBeside, centreYBeside)
     double fittedScale_ = 1.0;
     double zoom_ = 1.0;
     bool steps_ = false;

@@ -31,6 +31,26 @@ std::optional<Point> fixedPoint(const Transformation& t) {
     return p;
 }
 
+std::optional<ExactPoint> exactFixedPoint(const Transformation& t) {
+    const std::optional<Point> first = fixedPoint(t);
+    if (!first) {
+        return std::nullopt;
+    }
+    const double m00 = 1.0 - t.a;
+    const double m11 = 1.0 - t.d;
+    const double det = m00 * m11 - t.b * t.c;
+    ExactPoint p{{first->x, 0.0}, {first->y, 0.0}};
+    // Newton's steps on (I - A) p = (e, f), the residual summed exactly: each gains what one
+    // double solve holds.
+    for (int i = 0; i < 2; ++i) {
+        const DoubleDouble rx = p.x * t.a + p.y * t.b + t.e - p.x;
+        const DoubleDouble ry = p.x * t.c + p.y * t.d + t.f - p.y;
+        p.x = p.x + (rx.value() * m11 + t.b * ry.value()) / det;
+        p.y = p.y + (m00 * ry.value() + t.c * rx.value()) / det;
+    }
+    return p;
+}
+
 RunCheck checkRun(const TransformationSet& set, int firstPoint, int lastPoint) {
     if (set.enabledCount() == 0) {
         return RunCheck::NoEnabledTransformation;

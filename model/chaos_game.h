@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/double_double.h"
 #include "model/random_source.h"
 #include "model/transformation_set.h"
 
@@ -114,6 +115,14 @@ inline Point applyTransformation(const Transformation& t, Point p) {
 // The point the map keeps where it is, as applyTransformation rounds (the closed form, then
 // corrected by the map's own residual); none when the map has no single one (1 - A singular).
 std::optional<Point> fixedPoint(const Transformation& t);
+
+// The same point of the map's exact arithmetic on its coefficients, as two doubles each: what
+// a view about it needs far from the origin, where one double misses it by many pixels at depth.
+struct ExactPoint {
+    DoubleDouble x;
+    DoubleDouble y;
+};
+std::optional<ExactPoint> exactFixedPoint(const Transformation& t);
 
 struct StepResult {
     Point point;

@@ -189,7 +189,7 @@ class CopyStepShared {
     // The piece of the whole shape, about the view.
     Piece root() const {
         const double s = frame.scale;
-        return {s, 0.0, 0.0, s, (centreX - frame.centreX) * s, (centreY - frame.centreY) * s, 1.0};
+        return {s, 0.0, 0.0, s, frame.fromCentreX(centreX), frame.fromCentreY(centreY), 1.0};
     }
 
     // Block values, nudged by a millionth of a pixel: edges that meet exactly at pixel corners

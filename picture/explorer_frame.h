@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chaos_game.h"
+#include "model/double_double.h"
 #include "picture/view_mapping.h"
 
 #include <QImage>
@@ -23,10 +24,24 @@ struct ExplorerFrame {
     double centreXBeside = 0.0;
     double centreYBeside = 0.0;
 
+    // The centre in full, the double and what lies beside it.
+    model::DoubleDouble exactCentreX() const { return {centreX, centreXBeside}; }
+    model::DoubleDouble exactCentreY() const { return {centreY, centreYBeside}; }
+    void setCentre(model::DoubleDouble x, model::DoubleDouble y) {
+        centreX = x.hi;
+        centreXBeside = x.lo;
+        centreY = y.hi;
+        centreYBeside = y.lo;
+    }
+
     // The device point of a point given in pixels from the view's centre, y upward: the
     // explorer composes its pieces so, which keeps them exact at depth.
     double deviceX(double x) const { return 0.5 * width + x; }
     double deviceY(double y) const { return 0.5 * height - y; }
+    // The middle of pixel (px, py) in pixels from the view's centre, y upward: deviceX's and
+    // deviceY's inverse there.
+    double middleOfPixelX(int px) const { return blockPixelMiddle(px) - 0.5 * width; }
+    double middleOfPixelY(int py) const { return 0.5 * height - blockPixelMiddle(py); }
     // World (x, y) in pixels from the view's centre, y upward.
     double fromCentreX(double x) const { return ((x - centreX) - centreXBeside) * scale; }
     double fromCentreY(double y) const { return ((y - centreY) - centreYBeside) * scale; }

@@ -4,9 +4,14 @@ namespace tamrek::picture {
 
 ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
                           double centreX, double centreY) {
+    return zoomedFrame(bounds, width, height, zoom, model::DoubleDouble{centreX, 0.0},
+                       model::DoubleDouble{centreY, 0.0});
+}
+
+ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
+                          model::DoubleDouble centreX, model::DoubleDouble centreY) {
     ExplorerFrame frame = fittedFrame(bounds, width, height);
-    frame.centreX = centreX;
-    frame.centreY = centreY;
+    frame.setCentre(centreX, centreY);
     frame.scale *= zoom;
     return frame;
 }

@@ -29,6 +29,9 @@ inline constexpr int ExplorerFullPoints = 20000000;
 // bounds fitted at that size (fittedFrame).
 ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
                           double centreX, double centreY);
+// The same about a centre given in full (far from the origin a double misses it at depth).
+ExplorerFrame zoomedFrame(const model::Bounds& bounds, int width, int height, double zoom,
+                          model::DoubleDouble centreX, model::DoubleDouble centreY);
 
 // How a frame of the content is drawn: the copy machine's step, the attractor from its tree, or
 // the chaos game for a set with a map that does not shrink, or one that shrinks too slowly for

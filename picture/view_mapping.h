@@ -55,6 +55,12 @@ inline double blockValue(double device) {
     return truncatedValue(device) - DrawingBlockShift;
 }
 
+// The device value at the middle of the picture's pixel i, the inverse of blockValue's floor:
+// pixel i holds [i + 0.5, i + 1.5).
+inline double blockPixelMiddle(int pixel) {
+    return pixel + DrawingBlockShift;
+}
+
 // The picture's pixel of a device point measured from the drawing rectangle's top left; false
 // when it has none.
 inline bool blockPixel(double x, double y, int& X, int& Y) {

@@ -242,8 +242,8 @@ int makePicture(const RenderOptions& o, const model::TransformationSet& set,
 int drawExplorerPicture(const RenderOptions& o, const model::TransformationSet& set,
                         const model::Bounds& bounds, QImage& image, std::FILE* err) {
     const picture::ExplorerFrame fitted = picture::fittedFrame(bounds, o.width, o.height);
-    const std::array<double, 2> centre =
-        o.center.value_or(std::array{fitted.centreX, fitted.centreY});
+    const std::array<model::DoubleDouble, 2> centre =
+        o.center.value_or(std::array{fitted.exactCentreX(), fitted.exactCentreY()});
     const picture::ExplorerFrame frame =
         picture::zoomedFrame(bounds, o.width, o.height, o.zoom.value_or(1.0), centre[0], centre[1]);
     picture::ExplorerRequest request;

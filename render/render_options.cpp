@@ -328,8 +328,17 @@ class Parser {
             }
             o.zoom = *zoom;
         }
-        if (!readPoint("center", o.center, error)) {
+        std::optional<std::array<double, 2>> centre;
+        if (!readPoint("center", centre, error)) {
             return false;
+        }
+        if (centre) {
+            const QStringList parts = parser_.value("center").split(u',');
+            o.center.emplace();
+            for (std::size_t i = 0; i < 2; ++i) {
+                (*o.center)[i] = model::parseDecimal(parts[static_cast<qsizetype>(i)].toStdString())
+                                     .value_or(model::DoubleDouble{(*centre)[i], 0.0});
+            }
         }
         if (parser_.isSet("steps")) {
             const std::optional<int> n = parseInt(parser_.value("steps"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/double_double.h"
 #include "model/transformation_set.h"
 #include "picture/explorer_render.h"
 #include "picture/explorer_view.h"
@@ -62,7 +63,8 @@ struct RenderOptions {
     // The explorer's picture: the view at this zoom about this centre (zoom 1 and the fitted
     // view's centre when not given), of the attractor or of the copy machine's step.
     std::optional<double> zoom;
-    std::optional<std::array<double, 2>> center;
+    // Read exactly as written: far from the origin a double misses the view at depth.
+    std::optional<std::array<model::DoubleDouble, 2>> center;
     std::optional<int> steps;
     picture::StartShape shape = picture::StartShape::UnitSquare;
 

@@ -5,6 +5,7 @@
 #include "canvas/explorer_window.h"
 #include "canvas/large_picture_dialog.h"
 #include "picture/explorer_render.h"
+#include "support/explorer_window_access.h"
 #include "support/lit_pixels.h"
 #include "support/next_modal.h"
 #include "support/scripted_prompter.h"
@@ -30,6 +31,7 @@ namespace tamrek {
 namespace {
 
 using test::ScriptedPrompter;
+using Access = test::ExplorerWindowAccess;
 
 // The view shown, in full precision (the status line rounds it).
 struct ShownView {
@@ -55,29 +57,31 @@ class ExplorerWindowTest : public testing::Test {
         window = std::make_unique<canvas::ExplorerWindow>(test::makeRunParameters(set, {}));
         window->show();
         waitForFrame(0);
-        background = window->image().pixel(0, 0);
+        background = Access::image(*window).pixel(0, 0);
         area = window->findChild<QWidget*>(QStringLiteral("explorerArea"));
         ASSERT_NE(area, nullptr);
-        ASSERT_EQ(window->image().size(), area->size());
+        ASSERT_EQ(Access::image(*window).size(), area->size());
     }
 
     // Waits, at most ten seconds, for a full frame after the `before`-th.
     void waitForFrame(int before) {
-        QTRY_VERIFY_WITH_TIMEOUT(window->finishedFrames() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(*window) > before, 10000);
     }
     // Does what `act` does and waits for the frame of the new view.
     template <typename Act> void andWait(Act act) {
-        const int before = window->finishedFrames();
+        const int before = Access::finishedFrames(*window);
         act();
         waitForFrame(before);
     }
-    ShownView shown() const { return {window->zoom(), window->centreX(), window->centreY()}; }
-    // The world point at a pixel of the area, by the view the status line shows.
-    QPointF worldAt(QPointF pixel) const {
-        const picture::ExplorerFrame& f = window->frame();
-        const ShownView v = shown();
-        return {v.x + (pixel.x() - 0.5 * f.width) / f.scale,
-                v.y - (pixel.y() - 0.5 * f.height) / f.scale};
+    ShownView shown() const {
+        return {Access::zoom(*window), Access::centreX(*window), Access::centreY(*window)};
+    }
+    // The world point at the middle of a pixel of the area, by the view in full: pixel i holds
+    // the device values [i + 0.5, i + 1.5).
+    model::ExactPoint worldAt(QPoint pixel) const {
+        const picture::ExplorerFrame& f = Access::frame(*window);
+        return {f.exactCentreX() + (pixel.x() + 1 - 0.5 * f.width) / f.scale,
+                f.exactCentreY() + (0.5 * f.height - pixel.y() - 1) / f.scale};
     }
     template <typename T> T* control(const char* name) const {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
@@ -98,32 +102,49 @@ TEST_F(ExplorerWindowTest, OpensAtZoomOneAboutTheRunsBounds) {
     EXPECT_EQ(view.zoom, 1.0);
     EXPECT_DOUBLE_EQ(view.x, 0.5 * (run.bounds.minX + run.bounds.maxX));
     EXPECT_DOUBLE_EQ(view.y, 0.5 * (run.bounds.minY + run.bounds.maxY));
-    EXPECT_GT(litPixels(window->image(), background), 5000) << "the fern, not an empty picture";
+    EXPECT_GT(litPixels(Access::image(*window), background), 5000)
+        << "the fern, not an empty picture";
 }
 
-TEST_F(ExplorerWindowTest, TheWheelZoomsAboutTheCursorAndBackAgain) {
-    const QPointF cursor(0.3 * area->width(), 0.7 * area->height());
-    const QPointF under = worldAt(cursor);
-    for (const auto& [notches, zoom] :
-         {std::pair{1, 1.25}, std::pair{2, 1.25 * 1.5625}, std::pair{-3, 1.0}}) {
-        andWait([&] {
-            QWheelEvent wheel(cursor, area->mapToGlobal(cursor), {}, {0, 120 * notches},
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(area, &wheel);
-        });
-        EXPECT_TRUE(window->statusText().startsWith(
-            QStringLiteral("倍率 %1　").arg(QString::number(zoom, 'g', 6))))
-            << window->statusText().toStdString();
-        const QPointF still = worldAt(cursor);
-        EXPECT_NEAR(still.x(), under.x(), 1e-9) << "the point under the cursor stays";
-        EXPECT_NEAR(still.y(), under.y(), 1e-9);
+// The wheel zooms about the pixel under the cursor: the world point at its middle stays at its
+// middle, in that pixel, notch after notch, at the picture's corners too.
+TEST_F(ExplorerWindowTest, TheWheelZoomsAboutThePixelUnderTheCursorAndBackAgain) {
+    const picture::ExplorerFrame fitted = Access::frame(*window);
+    for (const QPointF cursor :
+         {QPointF(0.3 * area->width(), 0.7 * area->height()), QPointF(0, 0),
+          QPointF(area->width() - 1, area->height() - 1), QPointF(17.75, 3.25)}) {
+        SCOPED_TRACE(std::to_string(cursor.x()) + "," + std::to_string(cursor.y()));
+        andWait([&] { window->setView(fitted.centreX, fitted.centreY, 1.0); });
+        const QPoint pixel(static_cast<int>(cursor.x()), static_cast<int>(cursor.y()));
+        const model::ExactPoint under = worldAt(pixel);
+        for (const auto& [notches, zoom] :
+             {std::pair{1, 1.25}, std::pair{2, 1.25 * 1.5625},
+              std::pair{8, 1.25 * 1.5625 * 5.9604644775390625}, std::pair{-11, 1.0}}) {
+            andWait([&] {
+                QWheelEvent wheel(cursor, area->mapToGlobal(cursor), {}, {0, 120 * notches},
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(area, &wheel);
+            });
+            EXPECT_TRUE(Access::statusText(*window).startsWith(
+                QStringLiteral("倍率 %1　").arg(QString::number(zoom, 'g', 6))))
+                << Access::statusText(*window).toStdString();
+            const picture::ExplorerFrame& f = Access::frame(*window);
+            const double x = (under.x - f.exactCentreX()).value() * f.scale;
+            const double y = (under.y - f.exactCentreY()).value() * f.scale;
+            EXPECT_NEAR(f.deviceX(x), pixel.x() + 1, 1e-6) << "at the pixel's middle";
+            EXPECT_NEAR(f.deviceY(y), pixel.y() + 1, 1e-6);
+            int px = -1;
+            int py = -1;
+            EXPECT_TRUE(f.pixelOf(x, y, px, py));
+            EXPECT_EQ(QPoint(px, py), pixel);
+        }
     }
 }
 
 TEST_F(ExplorerWindowTest, ADragMovesThePictureWithTheMouse) {
-    const QImage before = window->image();
+    const QImage before = Access::image(*window);
     const ShownView start = shown();
-    const double scale = window->frame().scale;
+    const double scale = Access::frame(*window).scale;
     const QPoint from(200, 200);
     const QPoint by(40, -30);
     andWait([&] {
@@ -138,15 +159,15 @@ TEST_F(ExplorerWindowTest, ADragMovesThePictureWithTheMouse) {
 
     // What was at p is now at p + by, give or take a pixel.
     const test::LitShare followed = test::litShareNear(
-        before, window->image(), [&](int x, int y) { return QPoint(x, y) + by; });
+        before, Access::image(*window), [&](int x, int y) { return QPoint(x, y) + by; });
     ASSERT_GT(followed.lit, 5000);
     EXPECT_GE(followed.share(), 0.99);
 }
 
 TEST_F(ExplorerWindowTest, KeysZoomAboutTheCentrePanByATenthAndHomeGoesBack) {
-    const QImage first = window->image();
+    const QImage first = Access::image(*window);
     const ShownView start = shown();
-    const picture::ExplorerFrame frame = window->frame();
+    const picture::ExplorerFrame frame = Access::frame(*window);
     struct Step {
         Qt::Key key;
         double zoom;
@@ -174,8 +195,8 @@ TEST_F(ExplorerWindowTest, KeysZoomAboutTheCentrePanByATenthAndHomeGoesBack) {
     EXPECT_DOUBLE_EQ(home.x, start.x);
     EXPECT_DOUBLE_EQ(home.y, start.y);
     // The first picture again, give or take a pixel where pieces meet.
-    EXPECT_GE(test::litShareNear(window->image(), first).share(), 0.99);
-    EXPECT_GE(test::litShareNear(first, window->image()).share(), 0.99);
+    EXPECT_GE(test::litShareNear(Access::image(*window), first).share(), 0.99);
+    EXPECT_GE(test::litShareNear(first, Access::image(*window)).share(), 0.99);
 }
 
 TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
@@ -188,7 +209,7 @@ TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
         zoom->setText(QStringLiteral("1e6"));
         QTest::keyClick(zoom, Qt::Key_Return);
     });
-    EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)"));
+    EXPECT_EQ(Access::statusText(*window), QStringLiteral("倍率 1e6　中心 (0.25, 5)"));
     EXPECT_EQ(centreX->text(), QStringLiteral("0.25"));
     EXPECT_EQ(zoom->text(), QStringLiteral("1e6"));
 
@@ -205,7 +226,8 @@ TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
     for (const auto& bad : refused) {
         zoom->setText(QString::fromLatin1(bad.zoom));
         QTest::keyClick(zoom, Qt::Key_Return);
-        EXPECT_EQ(window->statusText(), QStringLiteral("倍率 1e6　中心 (0.25, 5)")) << bad.zoom;
+        EXPECT_EQ(Access::statusText(*window), QStringLiteral("倍率 1e6　中心 (0.25, 5)"))
+            << bad.zoom;
         ASSERT_FALSE(prompter.messages().empty());
         EXPECT_EQ(prompter.messages().back().text, bad.message) << bad.zoom;
         EXPECT_EQ(prompter.messages().back().icon, platform::MessageIcon::Warning);
@@ -217,9 +239,9 @@ TEST_F(ExplorerWindowTest, ATypedCentreAndZoomAreShownAndBadOnesRefused) {
         zoom->setText(QStringLiteral("1e13"));
         QTest::keyClick(zoom, Qt::Key_Return);
     });
-    EXPECT_EQ(window->zoom(), 1e13);
+    EXPECT_EQ(Access::zoom(*window), 1e13);
     andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
-    EXPECT_EQ(window->zoom(), 1e13);
+    EXPECT_EQ(Access::zoom(*window), 1e13);
 }
 
 // Enter in each box applies the three typed numbers, whichever box has the focus.
@@ -236,10 +258,68 @@ TEST_F(ExplorerWindowTest, EnterInEachBoxGoesToTheTypedView) {
         zoom->setText(QStringLiteral("250"));
         box->setFocus();
         andWait([&] { QTest::keyClick(box, Qt::Key_Return); });
-        EXPECT_EQ(window->centreX(), typed);
-        EXPECT_EQ(window->centreY(), 4.0);
-        EXPECT_EQ(window->zoom(), 250.0);
+        EXPECT_EQ(Access::centreX(*window), typed);
+        EXPECT_EQ(Access::centreY(*window), 4.0);
+        EXPECT_EQ(Access::zoom(*window), 250.0);
     }
+}
+
+// A typed centre is read as written, to far more digits than a double holds, and a box that
+// still shows the view's rounded number keeps the view's own: a zoom typed after a precise
+// centre zooms about that centre, and the boxes then show its digits.
+TEST_F(ExplorerWindowTest, TheTypedCentreKeepsItsDigitsThroughTheNextTypedZoom) {
+    auto* centreX = control<QLineEdit>("explorerCentreXEdit");
+    auto* centreY = control<QLineEdit>("explorerCentreYEdit");
+    auto* zoom = control<QLineEdit>("explorerZoomEdit");
+    andWait([&] {
+        centreX->setText(QStringLiteral("0.1234567890123456789"));
+        centreY->setText(QStringLiteral("1000000.987654321987654321"));
+        zoom->setText(QStringLiteral("1"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+    });
+    EXPECT_EQ(centreX->text(), QStringLiteral("0.1234568"));
+    EXPECT_EQ(centreY->text(), QStringLiteral("1000000.9876543"));
+    andWait([&] {
+        zoom->setText(QStringLiteral("1e12"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+    });
+    const picture::ExplorerFrame& f = Access::frame(*window);
+    const model::DoubleDouble x = *model::parseDecimal("0.1234567890123456789");
+    const model::DoubleDouble y = *model::parseDecimal("1000000.987654321987654321");
+    EXPECT_EQ(f.exactCentreX().hi, x.hi);
+    EXPECT_EQ(f.exactCentreX().lo, x.lo);
+    EXPECT_EQ(f.exactCentreY().hi, y.hi);
+    EXPECT_EQ(f.exactCentreY().lo, y.lo);
+    EXPECT_EQ(centreX->text(), QStringLiteral("0.1234567890123456789"));
+    EXPECT_EQ(centreY->text(), QStringLiteral("1000000.987654321987654321"));
+    EXPECT_EQ(
+        Access::statusText(*window),
+        QStringLiteral("倍率 1e12　中心 (0.1234567890123456789, 1000000.987654321987654321)"));
+}
+
+// The wheel over a combo box on its way to the picture leaves the mode and the shape as they
+// are, and the view too.
+TEST_F(ExplorerWindowTest, TheWheelOverAComboBoxChangesNothing) {
+    auto* mode = control<QComboBox>("explorerModeBox");
+    auto* shape = control<QComboBox>("explorerShapeBox");
+    andWait([&] { mode->setCurrentIndex(1); });
+    andWait([&] { shape->setCurrentIndex(1); });
+    const int frames = Access::finishedFrames(*window);
+    for (QComboBox* box : {mode, shape}) {
+        for (const int delta : {120, -120, 360, -360}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(delta));
+            const QPointF middle(0.5 * box->width(), 0.5 * box->height());
+            QWheelEvent wheel(middle, box->mapToGlobal(middle), {}, {0, delta}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+            EXPECT_EQ(mode->currentIndex(), 1);
+            EXPECT_EQ(shape->currentIndex(), 1);
+            EXPECT_EQ(Access::zoom(*window), 1.0);
+        }
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(Access::finishedFrames(*window), frames) << "no new frame asked for";
+    EXPECT_TRUE(Access::statusText(*window).endsWith(QStringLiteral("　反復 0 回")));
 }
 
 // The numbers a class reads: the centre to the digits the zoom needs (a hundred-thousandth of a
@@ -251,16 +331,17 @@ TEST_F(ExplorerWindowTest, TheViewIsShownWithTheDigitsTheZoomNeeds) {
     } cases[] = {
         {1.0 / 3.0, -2.0 / 3.0, 1.0, "倍率 1　中心 (0.3333333, -0.6666667)"},
         {1.0 / 3.0, 2.0 / 3.0, 1e6, "倍率 1e6　中心 (0.3333333333333, 0.6666666666667)"},
-        {1.0 / 3.0, 5.0, 2.5e12, "倍率 2.5e12　中心 (0.33333333333333331, 5)"},
+        {1.0 / 3.0, 5.0, 2.5e12, "倍率 2.5e12　中心 (0.33333333333333331483, 5)"},
         {1.0 / 3.0, 5.0, 12345.678, "倍率 12345.7　中心 (0.33333333333, 5)"},
     };
     for (const auto& c : cases) {
         andWait([&] {
             window->setView(c.x, c.y, c.zoom);
-            EXPECT_EQ(window->statusText().toStdString(), std::string(c.status) + "　描画中...")
+            EXPECT_EQ(Access::statusText(*window).toStdString(),
+                      std::string(c.status) + "　描画中...")
                 << "while the frame is drawn";
         });
-        EXPECT_EQ(window->statusText().toStdString(), c.status) << c.zoom;
+        EXPECT_EQ(Access::statusText(*window).toStdString(), c.status) << c.zoom;
     }
 }
 
@@ -272,7 +353,7 @@ TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
     auto* slider = control<QSlider>("explorerStepSlider");
     andWait([&] { mode->setCurrentIndex(1); }); // as chosen with the mouse
     andWait([&] { window->setStep(4); });
-    const picture::ExplorerFrame fitted = window->frame();
+    const picture::ExplorerFrame fitted = Access::frame(*window);
     struct Key {
         Qt::Key key;
         double zoom; // after the key, from zoom 1 at the fitted centre
@@ -307,15 +388,15 @@ TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
                          k.key == Qt::Key_Plus || k.key == Qt::Key_Minus);
             if (editingKey) {
                 QTest::keyClick(focused, k.key);
-                EXPECT_EQ(window->zoom(), 1.0);
-                EXPECT_EQ(window->centreX(), fitted.centreX);
+                EXPECT_EQ(Access::zoom(*window), 1.0);
+                EXPECT_EQ(Access::centreX(*window), fitted.centreX);
                 continue;
             }
             andWait([&] { QTest::keyClick(focused, k.key); });
-            EXPECT_DOUBLE_EQ(window->zoom(), k.zoom);
-            EXPECT_NEAR(window->centreX(),
+            EXPECT_DOUBLE_EQ(Access::zoom(*window), k.zoom);
+            EXPECT_NEAR(Access::centreX(*window),
                         fitted.centreX + k.dx * 0.1 * fitted.width / fitted.scale, 1e-9);
-            EXPECT_NEAR(window->centreY(),
+            EXPECT_NEAR(Access::centreY(*window),
                         fitted.centreY + k.dy * 0.1 * fitted.height / fitted.scale, 1e-9);
             EXPECT_EQ(slider->value(), k.step);
             EXPECT_EQ(mode->currentIndex(), 1) << "still the copy machine";
@@ -329,7 +410,7 @@ TEST_F(ExplorerWindowTest, ViewKeysActOnTheViewWhicheverControlHasTheFocus) {
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(area, &wheel);
         });
-        EXPECT_DOUBLE_EQ(window->zoom(), 1.25) << focused->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(Access::zoom(*window), 1.25) << focused->objectName().toStdString();
     }
     // The keys a text box keeps edit its text.
     centreXEdit->setText(QStringLiteral("12"));
@@ -362,17 +443,18 @@ TEST_F(ExplorerWindowTest, TheFixedPointCommandCentresOnALitPixelAtDepth) {
         auto* action = window->findChild<QAction*>(QStringLiteral("explorerFixedPoint%1").arg(k));
         ASSERT_NE(action, nullptr);
         andWait([&] { action->trigger(); });
-        EXPECT_EQ(window->zoom(), 1e12) << "the zoom stays";
+        EXPECT_EQ(Access::zoom(*window), 1e12) << "the zoom stays";
         const model::Transformation& t = set.transformations[static_cast<std::size_t>(k - 1)];
-        const model::Point centre{window->centreX(), window->centreY()};
+        const model::Point centre{Access::centreX(*window), Access::centreY(*window)};
         const model::Point image = model::applyTransformation(t, centre);
-        EXPECT_LT(std::hypot(image.x - centre.x, image.y - centre.y) * window->frame().scale, 0.01)
+        EXPECT_LT(std::hypot(image.x - centre.x, image.y - centre.y) * Access::frame(*window).scale,
+                  0.01)
             << "the map keeps the centre within a hundredth of a pixel";
         int px = 0;
         int py = 0;
-        ASSERT_TRUE(window->frame().pixelOf(0.0, 0.0, px, py));
-        EXPECT_NE(window->image().pixel(px, py), background) << "the centre's pixel is lit";
-        EXPECT_GT(litPixels(window->image(), background), 0);
+        ASSERT_TRUE(Access::frame(*window).pixelOf(0.0, 0.0, px, py));
+        EXPECT_NE(Access::image(*window).pixel(px, py), background) << "the centre's pixel is lit";
+        EXPECT_GT(litPixels(Access::image(*window), background), 0);
     }
 }
 
@@ -385,16 +467,16 @@ TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlide
     andWait([&] { mode->setCurrentIndex(1); });
     EXPECT_TRUE(shape->isEnabled());
     EXPECT_TRUE(slider->isEnabled());
-    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 0 回")));
+    EXPECT_TRUE(Access::statusText(*window).endsWith(QStringLiteral("　反復 0 回")));
 
     // Step 0 is the unit square itself: filled inside, nothing a pixel outside.
-    const picture::ExplorerFrame& f = window->frame();
+    const picture::ExplorerFrame& f = Access::frame(*window);
     const auto device = [&](double x, double y) {
         return QPointF(0.5 * f.width + (x - f.centreX) * f.scale,
                        0.5 * f.height - (y - f.centreY) * f.scale);
     };
     const QRectF square = QRectF(device(0, 1), device(1, 0));
-    const QImage step0 = window->image();
+    const QImage step0 = Access::image(*window);
     int inside = 0;
     int outsideLit = 0;
     for (int y = 0; y < step0.height(); ++y) {
@@ -412,18 +494,18 @@ TEST_F(ExplorerWindowTest, TheCopyMachineStartsFromTheSquareAndStepsWithTheSlide
     EXPECT_EQ(outsideLit, 0) << "pixels outside the square";
 
     andWait([&] { slider->setValue(4); });
-    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 4 回")));
-    const QImage step4 = window->image();
+    EXPECT_TRUE(Access::statusText(*window).endsWith(QStringLiteral("　反復 4 回")));
+    const QImage step4 = Access::image(*window);
     EXPECT_NE(step4, step0);
     andWait([&] { QTest::keyClick(area, Qt::Key_PageUp); });
     EXPECT_EQ(slider->value(), 5);
-    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 5 回")));
+    EXPECT_TRUE(Access::statusText(*window).endsWith(QStringLiteral("　反復 5 回")));
     andWait([&] { shape->setCurrentIndex(2); }); // the letter F
-    EXPECT_NE(window->image(), step4);
+    EXPECT_NE(Access::image(*window), step4);
 
     // Back to the attractor: the status line no longer speaks of steps.
     andWait([&] { mode->setCurrentIndex(0); });
-    EXPECT_FALSE(window->statusText().contains(QStringLiteral("反復")));
+    EXPECT_FALSE(Access::statusText(*window).contains(QStringLiteral("反復")));
     EXPECT_FALSE(slider->isEnabled());
 }
 
@@ -440,7 +522,7 @@ std::function<void(canvas::PictureSizeDialog&)> answerSize(QSize proposed, QSize
 
 TEST_F(ExplorerWindowTest, CtrlSSavesTheFrameShownAtTheWindowsSize) {
     andWait([&] { QTest::keyClick(area, Qt::Key_Plus); });
-    const QSize size = window->image().size();
+    const QSize size = Access::image(*window).size();
     test::NextModal<canvas::PictureSizeDialog> dialog(answerSize(size, size));
     prompter.queueFile(QStringLiteral("view"));
     window->activateWindow();
@@ -449,12 +531,12 @@ TEST_F(ExplorerWindowTest, CtrlSSavesTheFrameShownAtTheWindowsSize) {
     EXPECT_EQ(prompter.fileRequests()[0].initialName, QStringLiteral("Tamrep_No_Name_1.png"));
     const QImage saved(prompter.folder() + QStringLiteral("/view.png"), "PNG");
     ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window->image());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Access::image(*window));
     EXPECT_TRUE(prompter.messages().empty());
 }
 
 TEST_F(ExplorerWindowTest, ALargerSaveIsTheSameViewMagnified) {
-    const QImage shownImage = window->image();
+    const QImage shownImage = Access::image(*window);
     const QSize size = shownImage.size();
     test::NextModal<canvas::PictureSizeDialog> dialog(answerSize(size, 2 * size));
     prompter.queueFile(QStringLiteral("large.png"));
@@ -467,7 +549,7 @@ TEST_F(ExplorerWindowTest, ALargerSaveIsTheSameViewMagnified) {
     const double ratio =
         picture::fittedFrame(test::makeRunParameters(set, {}).bounds, saved.width(), saved.height())
             .scale /
-        window->frame().scale;
+        Access::frame(*window).scale;
     const auto there = [&](int x, double half, double savedHalf) {
         return static_cast<int>(std::floor(savedHalf + (x + 0.5 - half) * ratio));
     };
@@ -477,7 +559,7 @@ TEST_F(ExplorerWindowTest, ALargerSaveIsTheSameViewMagnified) {
     });
     ASSERT_GT(found.lit, 5000);
     EXPECT_GE(found.share(), 0.99);
-    EXPECT_EQ(window->image(), shownImage) << "the window keeps its view";
+    EXPECT_EQ(Access::image(*window), shownImage) << "the window keeps its view";
 }
 
 TEST_F(ExplorerWindowTest, ACancelledSizeDialogOrProgressWritesNothing) {
@@ -488,7 +570,7 @@ TEST_F(ExplorerWindowTest, ACancelledSizeDialogOrProgressWritesNothing) {
         EXPECT_TRUE(prompter.fileRequests().empty()) << "no chooser after Cancel";
     }
     test::NextModal<canvas::PictureSizeDialog> dialog(
-        answerSize(window->image().size(), {8192, 8192}));
+        answerSize(Access::image(*window).size(), {8192, 8192}));
     test::NextModal<QProgressDialog> cancel([](QProgressDialog& progress) {
         EXPECT_EQ(progress.labelText(), QStringLiteral("画像を描画しています..."));
         progress.cancel();
@@ -517,10 +599,10 @@ TEST_F(ExplorerWindowTest, TheStripLaysTheStepsOutWithGapsAndNumbers) {
         if (n > 0) {
             andWait([&] { window->setStep(n); });
         }
-        steps.push_back(window->image());
+        steps.push_back(Access::image(*window));
     }
     andWait([&] { window->setStep(9); });
-    const QSize one = window->image().size();
+    const QSize one = Access::image(*window).size();
     const QRgb white = qRgb(255, 255, 255);
     std::vector<QImage> labels;
     for (const bool light : {false, true}) {
@@ -582,7 +664,7 @@ TEST_F(ExplorerWindowTest, TheStripLaysTheStepsOutWithGapsAndNumbers) {
     for (int n = 1; n <= 5; ++n) {
         EXPECT_NE(labels[static_cast<std::size_t>(n)], labels[0]) << "each panel its own number";
     }
-    EXPECT_TRUE(window->statusText().endsWith(QStringLiteral("　反復 9 回")))
+    EXPECT_TRUE(Access::statusText(*window).endsWith(QStringLiteral("　反復 9 回")))
         << "the window stays at its step";
 }
 
@@ -607,20 +689,20 @@ TEST(ExplorerWindowCopyMachine, SaysItIsDrawingSavesTheStepAskedForAndNamesAnApp
     model::TransformationSet set = eightHalves();
     canvas::ExplorerWindow window(test::makeRunParameters(set, {}));
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > 0, 10000);
     const auto waitAfter = [&](auto act) {
-        const int before = window.finishedFrames();
+        const int before = Access::finishedFrames(window);
         act();
-        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > before, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > before, 20000);
     };
     waitAfter([&] { window.setStepsMode(true); });
-    EXPECT_FALSE(window.statusText().contains(QStringLiteral("描画中...")));
-    const QImage step0 = window.image();
+    EXPECT_FALSE(Access::statusText(window).contains(QStringLiteral("描画中...")));
+    const QImage step0 = Access::image(window);
 
     window.setStep(12);
-    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 12 回　描画中...")))
-        << window.statusText().toStdString();
-    const QSize size = window.image().size();
+    EXPECT_TRUE(Access::statusText(window).endsWith(QStringLiteral("　反復 12 回　描画中...")))
+        << Access::statusText(window).toStdString();
+    const QSize size = Access::image(window).size();
     test::NextModal<canvas::PictureSizeDialog> dialog([&](canvas::PictureSizeDialog& d) {
         EXPECT_EQ(d.chosen(), size);
         d.accept();
@@ -632,23 +714,92 @@ TEST(ExplorerWindowCopyMachine, SaysItIsDrawingSavesTheStepAskedForAndNamesAnApp
     model::TransformationSet built = set;
     model::buildSelectionTable(built);
     const QImage expected =
-        picture::drawCopyStep(built, picture::StartShape::UnitSquare, 12, window.frame()).image;
+        picture::drawCopyStep(built, picture::StartShape::UnitSquare, 12, Access::frame(window)).image;
     EXPECT_TRUE(saved == expected) << "step 12, drawn for the save";
     EXPECT_FALSE(saved == step0);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.statusText().contains(QStringLiteral("描画中...")), 20000);
-    EXPECT_TRUE(window.image() == saved) << "the window shows the same step";
-    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 12 回")))
-        << window.statusText().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::statusText(window).contains(QStringLiteral("描画中...")), 20000);
+    EXPECT_TRUE(Access::image(window) == saved) << "the window shows the same step";
+    EXPECT_TRUE(Access::statusText(window).endsWith(QStringLiteral("　反復 12 回")))
+        << Access::statusText(window).toStdString();
 
     // From the triangle, which these maps do not take into itself, step 12 spends the budget.
     waitAfter([&] { window.setShape(picture::StartShape::Triangle); });
-    EXPECT_TRUE(window.statusText().endsWith(
+    EXPECT_TRUE(Access::statusText(window).endsWith(
         QStringLiteral("　反復 12 回　近似で表示しています（正確な描画の上限を超えました）。")))
-        << window.statusText().toStdString();
+        << Access::statusText(window).toStdString();
     waitAfter([&] { window.setStep(2); });
-    EXPECT_TRUE(window.statusText().endsWith(QStringLiteral("　反復 2 回")))
-        << window.statusText().toStdString();
+    EXPECT_TRUE(Access::statusText(window).endsWith(QStringLiteral("　反復 2 回")))
+        << Access::statusText(window).toStdString();
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The Sierpinski triangle, and the same moved by 2^20 in x (its coefficients and the move exact
+// in the file's single precision), viewed the same way from a typed centre on a point of the
+// attractor (the fixed point of w1 w2 w3, (5/14, 1/7)), then panned and zoomed about a pixel
+// with the wheel: at 1e9 and 1e12 far from the origin the picture is the one about it, pixel for
+// pixel. The fixed-point command centres on a lit pixel there too.
+TEST(ExplorerWindowFarFromTheOrigin, ATypedCentrePannedAndZoomedIsExact) {
+    ScriptedPrompter prompter;
+    std::vector<QImage> views;
+    for (const double shift : {0.0, 1048576.0}) {
+        SCOPED_TRACE(shift);
+        model::TransformationSet set;
+        const double e[] = {0.0, 0.5, 0.25};
+        const double f[] = {0.0, 0.0, 0.5};
+        for (std::size_t k = 0; k < 3; ++k) {
+            model::enableTransformation(set.transformations[k],
+                                        {0.5, 0, 0, 0.5, e[k] + 0.5 * shift, f[k]},
+                                        0x102030u * static_cast<model::Color>(k + 1));
+        }
+        canvas::ExplorerWindow window(test::makeRunParameters(set, {.startX = shift}));
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > 0, 10000);
+        const auto andWait = [&](auto act) {
+            const int before = Access::finishedFrames(window);
+            act();
+            QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > before, 10000);
+        };
+        auto* centreX = window.findChild<QLineEdit*>(QStringLiteral("explorerCentreXEdit"));
+        auto* centreY = window.findChild<QLineEdit*>(QStringLiteral("explorerCentreYEdit"));
+        auto* zoom = window.findChild<QLineEdit*>(QStringLiteral("explorerZoomEdit"));
+        auto* area = window.findChild<QWidget*>(QStringLiteral("explorerArea"));
+        andWait([&] {
+            centreX->setText(shift == 0.0 ? QStringLiteral("0.35714285714285714285714285714")
+                                          : QStringLiteral("1048576.35714285714285714285714"));
+            centreY->setText(QStringLiteral("0.14285714285714285714285714286"));
+            zoom->setText(QStringLiteral("1e9"));
+            QTest::keyClick(zoom, Qt::Key_Return);
+        });
+        // Panned so that the typed point lies at the middle of a pixel (of an area an odd
+        // number of pixels wide, the pixels' middles lie half a pixel from its centre), which
+        // the wheel then zooms about.
+        const picture::ExplorerFrame& frame = Access::frame(window);
+        const QPointF pan(13 + 0.5 * (frame.width % 2), -7 + 0.5 * (frame.height % 2));
+        andWait([&] { window.panBy(pan); });
+        views.push_back(Access::image(window));
+        int cx = 0;
+        int cy = 0;
+        ASSERT_TRUE(frame.pixelOf(-pan.x(), pan.y(), cx, cy));
+        const QPointF cursor(cx + 0.5, cy + 0.5);
+        andWait([&] {
+            QWheelEvent wheel(cursor, area->mapToGlobal(cursor), {}, {0, 120 * 31}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        });
+        EXPECT_GT(Access::zoom(window), 1e12);
+        views.push_back(Access::image(window));
+        EXPECT_GT(litPixels(views.back(), qRgb(0, 0, 0)), 1000);
+
+        auto* fixedPoint = window.findChild<QAction*>(QStringLiteral("explorerFixedPoint2"));
+        andWait([&] { fixedPoint->trigger(); });
+        int px = 0;
+        int py = 0;
+        ASSERT_TRUE(Access::frame(window).pixelOf(0.0, 0.0, px, py));
+        EXPECT_NE(Access::image(window).pixel(px, py), qRgb(0, 0, 0)) << "the centre's pixel";
+    }
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[0], views[2]) << "at 1e9";
+    EXPECT_EQ(views[1], views[3]) << "at 1e12";
 }
 
 // A set whose maps shrink too slowly for the tree (a rotation by 60 degrees written with six
@@ -669,12 +820,12 @@ TEST(ExplorerWindowSlowMaps, AreDrawnByTheChaosGameAndNamed) {
         model::enableTransformation(set.transformations[1], {0.5, 0, 0, 0.5, 0.5, 0}, 0x00FF00);
         canvas::ExplorerWindow window(test::makeRunParameters(set, {}));
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > 0, 10000);
-        EXPECT_TRUE(window.statusText().endsWith(QString::fromUtf8(c.note)))
-            << window.statusText().toStdString();
-        const int before = window.finishedFrames();
-        window.setView(window.centreX(), window.centreY(), 1e6);
-        QTRY_VERIFY_WITH_TIMEOUT(window.finishedFrames() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > 0, 10000);
+        EXPECT_TRUE(Access::statusText(window).endsWith(QString::fromUtf8(c.note)))
+            << Access::statusText(window).toStdString();
+        const int before = Access::finishedFrames(window);
+        window.setView(Access::centreX(window), Access::centreY(window), 1e6);
+        QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > before, 10000);
     }
 }
 

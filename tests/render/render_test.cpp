@@ -1356,6 +1356,36 @@ TEST_F(RenderFiles, ZoomEightIsZoomOneMagnifiedAboutTheCentre) {
     }
 }
 
+// A set far from the origin zooms as deep as one about it: the Sierpinski triangle moved by 2^20
+// in x (the move exact in the file's single precision), about the same point of it (the fixed
+// point of w1 w2 w3, (5/14, 1/7), written with more digits than a double holds), is the
+// triangle's picture byte for byte at 1e9 and 1e12.
+TEST_F(RenderFiles, ASetFarFromTheOriginIsDrawnAsTheSameSetAboutTheOrigin) {
+    writeText(path("moved.tmk"), "Tamrek:1.0\n3\n"
+                                 "b9b919\n0.5 0 0 0.5 524288 0\n"
+                                 "a537b9\n0.5 0 0 0.5 524288.5 0\n"
+                                 "f7daf\n0.5 0 0 0.5 524288.25 0.5\n");
+    for (const char* zoom : {"1e9", "1e12"}) {
+        SCOPED_TRACE(zoom);
+        const QImage about =
+            renderPng({Examples + "/sierpinski_triangle.tmk", "--zoom", zoom, "--center",
+                       "0.35714285714285714285714285714,"
+                       "0.14285714285714285714285714286"});
+        const QImage far =
+            renderPng({path("moved.tmk"), "--start", "1048576,0", "--zoom", zoom, "--center",
+                       "1048576.35714285714285714285714,"
+                       "0.14285714285714285714285714286"});
+        int lit = 0;
+        for (int y = 0; y < about.height(); ++y) {
+            for (int x = 0; x < about.width(); ++x) {
+                lit += (about.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 10000);
+        EXPECT_EQ(far, about);
+    }
+}
+
 TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
     TransformationSet set = readSet(Fern);
     tamrek::model::buildSelectionTable(set);
