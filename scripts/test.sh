@@ -60,7 +60,7 @@ tsan_test() {
 # The hard sets' test walks the same threads as the one for any number of threads, at many
 # times its cost under ThreadSanitizer: it runs in the other builds.
 tsan_test tests/picture/tamrek_picture_tests \
-  --gtest_filter='ExplorerRender.*:ExplorerSteps.*:-ExplorerRender.HardSetsAreDrawnAtEveryZoomAndStep'
+  --gtest_filter='ExplorerRender.*:ExplorerSteps.*:CopyMachine.*:-ExplorerRender.HardSetsAreDrawnAtEveryZoomAndStep'
 tsan_test tests/canvas/tamrek_explorer_window_tests
 tsan_test tests/render/tamrek_render_tests \
   --gtest_filter='RenderFiles.Zoom*:RenderFiles.StepZero*:RenderExplorer.*'
