@@ -163,6 +163,13 @@ std::vector<NamedSet> benchSets() {
         }
     }
     addSet(sets, "heavier_eight", eight);
+    std::vector<model::Coefficients> halves;
+    for (int i = 0; i < 9; ++i) {
+        if (i != 4) {
+            halves.push_back({0.5, 0, 0, 0.5, 0.25 * (i % 3), 0.25 * (i / 3)});
+        }
+    }
+    addSet(sets, "heavier_halves", halves);
     for (NamedSet& named : sets) {
         model::buildSelectionTable(named.set);
     }

@@ -18,8 +18,10 @@ namespace {
 
 using model::ColoringMethod;
 
-// How many points of the attractor a piece may light at once (samplePoints).
+// How many points of the attractor a piece may light at once (samplePoints), and how many
+// maps picked at random end each one's word.
 constexpr std::size_t SamplePoints = 4096;
+constexpr int SampleTail = 24;
 using pieces::largestStretch;
 
 // How often the chaos game picks each map: the share of the 32768 random numbers whose
@@ -408,6 +410,13 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
                 m = digits % n;
                 digits /= n;
             }
+            // Then maps picked at random, so that the points do not all lie on the lattice that
+            // the fixed point's images under words of one length make for maps of one ratio.
+            std::uint32_t random = static_cast<std::uint32_t>(i) * 2654435761u + 1u;
+            for (int k = 0; k < SampleTail; ++k) {
+                random = random * 1664525u + 1013904223u;
+                word.push_back((random >> 16) % n);
+            }
             // w_s1 o ... o w_sk (u): the last map applied first.
             model::Point u = fixedPoints_[0];
             for (auto m = word.rbegin(); m != word.rend(); ++m) {
@@ -417,6 +426,9 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
             samples_.push_back(u);
         }
     }
+
+    run_ = set;
+    model::buildSelectionTable(run_);
 
     for (std::size_t k = 0; k < maps_.size(); ++k) {
         if (maps_[k].share > maps_[static_cast<std::size_t>(likeliest_)].share) {

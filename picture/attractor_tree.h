@@ -66,10 +66,13 @@ class AttractorTree {
     // under a word are points of that word's piece.
     const std::vector<model::Point>& fixedPoints() const { return fixedPoints_; }
     // More points of the attractor, less the disc's centre, spread over it: the images of the
-    // first fixed point under the words of one length, ordered so that every prefix of n^k of
-    // them holds one point of each piece of depth k. A piece lights its images of a prefix to
-    // light most of its pixels at once.
+    // first fixed point under the words of one length (each followed by maps picked at random),
+    // ordered so that every prefix of n^k of them holds one point of each piece of depth k. A piece
+    // lights its images of a prefix to light most of its pixels at once.
     const std::vector<model::Point>& samplePoints() const { return samples_; }
+    // The set with its selection table, for the model's pass: its points, carried by a piece,
+    // fill a view as the chaos game would draw it there.
+    const model::TransformationSet& run() const { return run_; }
     // The colour of a piece whose word starts with maps()[first] and whose history holds the
     // maps in `historyMask` (bit k: maps()[k]): one of at most eight, by its slot.
     unsigned pieceSlot(int first, unsigned historyMask) const {
@@ -89,6 +92,7 @@ class AttractorTree {
     std::vector<Map> maps_;
     std::vector<model::Point> fixedPoints_;
     std::vector<model::Point> samples_;
+    model::TransformationSet run_;
     std::vector<std::uint8_t> slots_;
     std::vector<QRgb> palette_;
     bool bounded_ = false;

@@ -132,8 +132,9 @@ constexpr double SmallestPiece = 1.0 / 128; // its box's half size: 1/64 of a pi
 // Pieces of this half size in pixels light their sample points (TreeWalk::lightSamples).
 constexpr double SampledPiece = 8.0;
 
-// The points a frame over its work budget is filled with, to a pixel (TreeWalk::fillView): a
-// solid part of the attractor then has about one pixel in 400 left dark.
+// The pieces and the points, to a pixel, that a frame over its work budget is filled with
+// (TreeWalk::fillView): a solid part of the attractor then has about one pixel in 400 left dark.
+constexpr int FillPieces = 1024;
 constexpr double FillPointsPerPixel = 16.0;
 
 // A piece looked at costs about as much as this many pixels looked at along a thin piece.
@@ -256,12 +257,14 @@ class TreeWalk {
 
     // Past the work budget, what the walk left undrawn: `count` pieces that meet the view, about
     // half its size, each found by a descent from `root` that picks one of the children meeting
-    // the view at random, light their images of all the sample points, as the chaos game's
-    // points in the view would: under heavy overlap a deep view is then filled, not left dark.
-    void fillView(const PendingPiece& root, int count) {
+    // the view at random, carry `points` points of the run (the model's pass) into the view, as
+    // the chaos game's points in the view would be: under heavy overlap a deep view is then filled,
+    // not left dark.
+    void fillView(const PendingPiece& root, int count, std::int64_t points) {
         const double target = 0.5 * std::max(width_, height_);
         std::uint32_t random = 1;
         std::vector<PendingPiece> children;
+        std::vector<PendingPiece> found;
         // A descent may end in a piece whose bound meets the view while none of its children's
         // does: it starts again, a few times over.
         for (int k = 0, tries = 0; k < count && tries < 8 * count && !stats.cancelled; ++tries) {
@@ -305,10 +308,45 @@ class TreeWalk {
                 }
             }
             if (reached) {
-                plotSamples(p.piece, box, slotOf(p), tree_.samplePoints().size());
+                found.push_back(p);
                 ++k;
             }
         }
+        if (found.empty() || stats.cancelled) {
+            return;
+        }
+        // Each piece takes its own stretch of one run, so that no two light the same points.
+        const std::int64_t each =
+            std::max<std::int64_t>(points / static_cast<std::int64_t>(found.size()), 1);
+        struct Carry {
+            TreeWalk& walk;
+            const std::vector<PendingPiece>& pieces;
+            std::vector<unsigned> slotOfPiece;
+            std::int64_t each;
+            double refX, refY;
+            void plot(int i, double x, double y, model::Color) {
+                const auto k = static_cast<std::size_t>(std::min<std::int64_t>(
+                    (i - 1) / each, static_cast<std::int64_t>(pieces.size()) - 1));
+                const Piece& c = pieces[k].piece;
+                const double u = x - refX;
+                const double v = y - refY;
+                int px = 0;
+                int py = 0;
+                if (walk.pixelOf(c.x + c.m00 * u + c.m01 * v, c.y + c.m10 * u + c.m11 * v, px,
+                                 py)) {
+                    walk.lightPixel(px, py, slotOfPiece[k]);
+                }
+            }
+        } carry{*this, found, {}, each, tree_.discX(), tree_.discY()};
+        for (const PendingPiece& p : found) {
+            carry.slotOfPiece.push_back(slotOf(p));
+        }
+        segmentPixels_ += each * static_cast<std::int64_t>(found.size());
+        const model::Point& start = tree_.fixedPoints().front();
+        model::runPrintPass(tree_.run(),
+                            {tree_.discX() + start.x, tree_.discY() + start.y, 1,
+                             static_cast<int>(each * static_cast<std::int64_t>(found.size()))},
+                            carry);
     }
 
     // Walks only until pieces of SampledPiece pixels, which light their images of the tree's
@@ -820,11 +858,8 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, 
     walkPieces(state, pieces, threads, total);
     if (total.coarse && !total.cancelled) {
         TreeWalk filler(state);
-        const auto samples =
-            static_cast<double>(std::max<std::size_t>(state.tree.samplePoints().size(), 1));
-        filler.fillView(
-            {root, 0, -1, 0u, -1},
-            static_cast<int>(std::ceil(FillPointsPerPixel * state.width * state.height / samples)));
+        filler.fillView({root, 0, -1, 0u, -1}, FillPieces,
+                        static_cast<std::int64_t>(FillPointsPerPixel * state.width * state.height));
         addStats(total, filler.stats);
     }
     if (total.cancelled) {
