@@ -211,10 +211,11 @@ class TreeWalk {
             if (stopped()) {
                 break;
             }
-            if (meetView(c, boxOf(c, axes_), view_) == Meeting::Outside) {
+            const PieceBox box = boxOf(c, axes_);
+            if (meetView(c, box, view_) == Meeting::Outside) {
                 continue;
             }
-            consider(childOf(parent, c, i));
+            consider(childOf(parent, c, i), box);
         }
         flushWork();
     }
@@ -665,9 +666,10 @@ class TreeWalk {
     }
 
     // A piece that meets the view: drawn, dropped, or its words walked next.
-    void consider(const PendingPiece& p) {
+    void consider(const PendingPiece& p) { consider(p, boxOf(p.piece, axes_)); }
+
+    void consider(const PendingPiece& p, const PieceBox& box) {
         const Piece& c = p.piece;
-        const PieceBox box = boxOf(c, axes_);
         if (flatDrawn(p)) {
             drawFlat(p);
             return;
