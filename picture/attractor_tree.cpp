@@ -2,6 +2,7 @@
 
 #include "model/chaos_game.h"
 #include "model/coloring.h"
+#include "model/double_double.h"
 #include "picture/explorer_pieces.h"
 #include "surfaces/pixel_color.h"
 
@@ -46,7 +47,7 @@ std::vector<double> selectionShares(const model::TransformationSet& given) {
 // p x + q y + e - z, rounded once: far from the origin its terms are far larger than it, and
 // their roundings would move every piece by them (products split exactly with fma, sums with
 // their errors kept).
-double offsetOf(double p, double q, double e, double x, double y, double z) {
+model::DoubleDouble offsetParts(double p, double q, double e, double x, double y, double z) {
     double sum = 0.0;
     double error = 0.0;
     auto add = [&](double v) {
@@ -61,7 +62,9 @@ double offsetOf(double p, double q, double e, double x, double y, double z) {
     add(qy);
     add(e);
     add(-z);
-    return sum + (error + std::fma(p, x, -px) + std::fma(q, y, -qy));
+    const double rest = error + std::fma(p, x, -px) + std::fma(q, y, -qy);
+    const double hi = sum + rest;
+    return {hi, rest - (hi - sum)};
 }
 
 bool isFinite(const model::Transformation& t) {
@@ -332,8 +335,12 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
     auto offsetsFromReference = [&] {
         for (std::size_t k = 0; k < enabled.size(); ++k) {
             const model::Transformation& t = *enabled[k];
-            maps_[k].dx = offsetOf(t.a, t.b, t.e, refX_, refY_, refX_);
-            maps_[k].dy = offsetOf(t.c, t.d, t.f, refX_, refY_, refY_);
+            const model::DoubleDouble dx = offsetParts(t.a, t.b, t.e, refX_, refY_, refX_);
+            const model::DoubleDouble dy = offsetParts(t.c, t.d, t.f, refX_, refY_, refY_);
+            maps_[k].dx = dx.hi;
+            maps_[k].dxLo = dx.lo;
+            maps_[k].dy = dy.hi;
+            maps_[k].dyLo = dy.lo;
         }
     };
     offsetsFromReference();

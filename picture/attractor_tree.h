@@ -58,6 +58,9 @@ class AttractorTree {
         // centre lie in [low, high], and no gap among them is wider than `gap` (from points of
         // the attractor, so 0 only where they are an interval). flat: the map is of rank 1.
         bool flat = false;
+        // What dx and dy leave of w(x0) - x0: the frame's first pieces, whose terms are far
+        // larger than their sum at depth, are composed with it.
+        double dxLo = 0.0, dyLo = 0.0;
         double fx = 0.0, fy = 0.0;
         double low = 0.0, high = 0.0, gap = 0.0;
     };

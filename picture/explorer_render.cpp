@@ -2,6 +2,7 @@
 
 #include "model/chaos_game.h"
 #include "model/coloring.h"
+#include "model/double_double.h"
 #include "model/point_pass.h"
 #include "picture/explorer_pieces.h"
 #include "surfaces/pixel_color.h"
@@ -220,16 +221,12 @@ class TreeWalk {
         flushWork();
     }
 
-    // The piece's children that meet the view, in the maps' order.
-    void children(const PendingPiece& p, std::vector<PendingPiece>& into) {
-        for (int i = 0; i < mapCount_; ++i) {
-            const Piece c = childPiece(p.piece, maps_[i]);
-            ++spent_;
-            if (meetView(c, boxOf(c, axes_), view_) != Meeting::Outside) {
-                into.push_back(childOf(p, c, i));
-            }
-        }
-        ++stats.nodes;
+    // The piece of the child of `parent` by map i, placed at c.
+    PendingPiece childOf(const PendingPiece& parent, const Piece& c, int i) const {
+        const int first = parent.depth == 0 ? i : parent.first;
+        const unsigned mask =
+            parent.depth >= 1 && parent.depth <= history_ ? parent.mask | (1u << i) : parent.mask;
+        return {c, parent.depth + 1, first, mask, i};
     }
 
     // Whether the piece is drawn at once, without its words below (see consider).
@@ -358,13 +355,6 @@ class TreeWalk {
     TreeStats stats;
 
   private:
-    PendingPiece childOf(const PendingPiece& parent, const Piece& c, int i) const {
-        const int first = parent.depth == 0 ? i : parent.first;
-        const unsigned mask =
-            parent.depth >= 1 && parent.depth <= history_ ? parent.mask | (1u << i) : parent.mask;
-        return {c, parent.depth + 1, first, mask, i};
-    }
-
     // The pixels a piece's bound meets, as the floors of its box's blockValue ends: pixel p
     // holds [p, p + 1), and the closed box meets the pixel its edge lies on.
     struct PixelSpan {
@@ -766,29 +756,78 @@ constexpr std::size_t SplitPieces = 512;
 // replaced by its children that meet the view, until there are SplitPieces of them or none
 // is left to split. Heaviest first (the invariant measure's share): they light most, and the
 // lighter ones then find their pixels lit sooner.
-std::vector<PendingPiece> splitFrame(FrameState& state, const Piece& root, TreeStats& total) {
+// A piece of the frame's first levels, in double-doubles: at depth its place is the sum of
+// terms as large as the view's distance from the attractor's centre in pixels (10^14 at 10^12),
+// whose roundings in doubles would move every piece below by a sizable part of a pixel.
+struct PrecisePiece {
+    model::DoubleDouble m00, m01, m10, m11, x, y;
+};
+
+PrecisePiece preciseRoot(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double s = frame.scale;
+    const auto fromCentre = [s](double v, model::DoubleDouble centre) {
+        return (model::DoubleDouble{v, 0.0} - centre) * s;
+    };
+    return {{s, 0.0},
+            {0.0, 0.0},
+            {0.0, 0.0},
+            {s, 0.0},
+            fromCentre(tree.discX(), frame.exactCentreX()),
+            fromCentre(tree.discY(), frame.exactCentreY())};
+}
+
+PrecisePiece preciseChild(const PrecisePiece& p, const AttractorTree::Map& m) {
+    const model::DoubleDouble dx{m.dx, m.dxLo};
+    const model::DoubleDouble dy{m.dy, m.dyLo};
+    return {p.m00 * m.a + p.m01 * m.c,       p.m00 * m.b + p.m01 * m.d,
+            p.m10 * m.a + p.m11 * m.c,       p.m10 * m.b + p.m11 * m.d,
+            p.x + (p.m00 * dx + p.m01 * dy), p.y + (p.m10 * dx + p.m11 * dy)};
+}
+
+Piece roundedPiece(const PrecisePiece& q, double mass) {
+    return {q.m00.value(), q.m01.value(), q.m10.value(), q.m11.value(),
+            q.x.value(),   q.y.value(),   mass};
+}
+
+std::vector<PendingPiece> splitFrame(FrameState& state, TreeStats& total) {
     TreeWalk splitter(state);
-    std::vector<PendingPiece> pieces{{root, 0, -1, 0u, -1}};
+    const AttractorTree::Axes axes = state.tree.axes();
+    const ViewBox view = viewBoxOf(state.frame);
+    const auto& maps = state.tree.maps();
+    const PrecisePiece root = preciseRoot(state.tree, state.frame);
+    std::vector<std::pair<PendingPiece, PrecisePiece>> pieces{
+        {{roundedPiece(root, 1.0), 0, -1, 0u, -1}, root}};
     bool split = true;
     while (split && pieces.size() < SplitPieces) {
         split = false;
-        std::vector<PendingPiece> next;
-        for (const PendingPiece& p : pieces) {
+        std::vector<std::pair<PendingPiece, PrecisePiece>> next;
+        for (const auto& [p, q] : pieces) {
             if (p.depth > 0 && splitter.drawnWhole(p)) {
-                next.push_back(p);
-            } else {
-                splitter.children(p, next);
-                split = true;
+                next.emplace_back(p, q);
+                continue;
+            }
+            split = true;
+            for (std::size_t i = 0; i < maps.size(); ++i) {
+                const PrecisePiece cq = preciseChild(q, maps[i]);
+                const Piece c = roundedPiece(cq, p.piece.mass * maps[i].share);
+                if (meetView(c, boxOf(c, axes), view) != Meeting::Outside) {
+                    next.emplace_back(splitter.childOf(p, c, static_cast<int>(i)), cq);
+                }
             }
         }
+        total.nodes += static_cast<std::int64_t>(pieces.size());
         pieces = std::move(next);
     }
     splitter.flushWork();
     addStats(total, splitter.stats);
+    std::vector<PendingPiece> split_;
+    for (const auto& [p, q] : pieces) {
+        split_.push_back(p);
+    }
     std::stable_sort(
-        pieces.begin(), pieces.end(),
+        split_.begin(), split_.end(),
         [](const PendingPiece& a, const PendingPiece& b) { return a.piece.mass > b.piece.mass; });
-    return pieces;
+    return split_;
 }
 
 // Walks the pieces on `threads` threads, each taking the next in order: first lighting the
@@ -855,7 +894,7 @@ TreeStats walkFrame(FrameState& state, const ExplorerFrame& frame, int threads, 
         state.massCut =
             total.viewMeasure / (state.limits.piecesPerPixel * state.width * state.height);
     }
-    const std::vector<PendingPiece> pieces = splitFrame(state, root, total);
+    const std::vector<PendingPiece> pieces = splitFrame(state, total);
     threads = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(pieces.size(), 1)));
     walkPieces(state, pieces, threads, total);
     if (total.coarse && !total.cancelled) {
