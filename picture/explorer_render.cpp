@@ -750,7 +750,7 @@ void addStats(TreeStats& total, const TreeStats& part) {
 }
 
 // The pieces a frame is split into before the threads share them.
-constexpr std::size_t SplitPieces = 512;
+constexpr std::size_t SplitPieces = 2048;
 
 // The frame's pieces to walk: from the root, level by level, every piece not drawn whole
 // replaced by its children that meet the view, until there are SplitPieces of them or none
