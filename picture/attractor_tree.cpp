@@ -3,6 +3,7 @@
 #include "model/chaos_game.h"
 #include "model/coloring.h"
 #include "model/double_double.h"
+#include "model/point_pass.h"
 #include "picture/explorer_pieces.h"
 #include "surfaces/pixel_color.h"
 
@@ -110,10 +111,11 @@ double supportFrom(double vx, double vy, const std::vector<AttractorTree::Map>& 
 }
 
 // For a map of rank 1, whose image depends only on the functional (fx, fy): the range of that
-// functional over the attractor and the widest gap that 3 x 2^17 points of the chaos game (from
-// `start`, a point of the attractor) leave in it, ends included.
+// functional over the attractor less (refX, refY) and the widest gap that 3 x 2^17 points of the
+// run (`start` less the reference, a point of the attractor) leave in it, ends included.
 void describeFlatMap(AttractorTree::Map& flat, double fx, double fy,
                      const std::vector<AttractorTree::Map>& maps, double radius,
+                     const model::TransformationSet& run, double refX, double refY,
                      model::Point start) {
     flat.fx = fx;
     flat.fy = fy;
@@ -127,36 +129,21 @@ void describeFlatMap(AttractorTree::Map& flat, double fx, double fy,
     constexpr int Buckets = 1 << 16;
     std::vector<double> least(Buckets, std::numeric_limits<double>::infinity());
     std::vector<double> most(Buckets, -std::numeric_limits<double>::infinity());
-    // Runs that favour the likely maps less and less, so that the parts of the attractor the
-    // run's own shares seldom reach have points too.
-    for (const double power : {1.0, 0.5, 0.0}) {
-        std::vector<double> cumulative;
-        double total = 0.0;
-        for (const AttractorTree::Map& m : maps) {
-            total += std::pow(m.share, power);
-            cumulative.push_back(total);
-        }
-        std::uint32_t state = 1;
-        double x = start.x;
-        double y = start.y;
-        for (int i = 0; i < (1 << 17); ++i) {
-            state = state * 1664525u + 1013904223u;
-            const double r = (state >> 8) * (total / 16777216.0);
-            std::size_t k = 0;
-            while (k + 1 < maps.size() && r >= cumulative[k]) {
-                ++k;
-            }
-            const AttractorTree::Map& m = maps[k];
-            const double nx = m.a * x + m.b * y + m.dx;
-            y = m.c * x + m.d * y + m.dy;
-            x = nx;
-            const double v = flat.fx * x + flat.fy * y;
+    // The run's own points (the model's pass, from `start`), as the chaos game reaches them.
+    struct Values {
+        void plot(int, double x, double y, model::Color) {
+            const double v = flat.fx * (x - refX) + flat.fy * (y - refY);
             const double at = std::clamp((v - flat.low) / range * Buckets, 0.0, Buckets - 1.0);
             const auto b = static_cast<std::size_t>(at);
             least[b] = std::min(least[b], v);
             most[b] = std::max(most[b], v);
         }
-    }
+        const AttractorTree::Map& flat;
+        double refX, refY, range;
+        std::vector<double>& least;
+        std::vector<double>& most;
+    } values{flat, refX, refY, range, least, most};
+    model::runPrintPass(run, {refX + start.x, refY + start.y, 1, 3 << 17}, values);
     double previous = flat.low;
     double gap = 0.0;
     for (std::size_t b = 0; b < least.size(); ++b) {
@@ -374,6 +361,8 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
         }
     }
 
+    run_ = set;
+    model::buildSelectionTable(run_);
     if (bounded_) {
         for (const model::Transformation* t : enabled) {
             // The fixed point as the run's steps round the map: the point the chaos game
@@ -393,7 +382,7 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
             const double row1 = t.c * t.c + t.d * t.d;
             if (t.a * t.d - t.b * t.c == 0.0 && row0 + row1 > 0.0) {
                 describeFlatMap(maps_[k], row0 >= row1 ? t.a : t.c, row0 >= row1 ? t.b : t.d, maps_,
-                                radius_,
+                                radius_, run_, refX_, refY_,
                                 fixedPoints_.empty() ? model::Point{0.0, 0.0} : fixedPoints_[0]);
             }
         }
@@ -433,9 +422,6 @@ AttractorTree::AttractorTree(const model::TransformationSet& set)
             samples_.push_back(u);
         }
     }
-
-    run_ = set;
-    model::buildSelectionTable(run_);
 
     for (std::size_t k = 0; k < maps_.size(); ++k) {
         if (maps_[k].share > maps_[static_cast<std::size_t>(likeliest_)].share) {
