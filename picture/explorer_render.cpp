@@ -598,7 +598,8 @@ class TreeWalk {
     // stands in.
     unsigned slotOf(const PendingPiece& p) const {
         const unsigned mask = p.depth <= history_ ? p.mask | (1u << tree_.likeliestMap()) : p.mask;
-        return tree_.pieceSlot(p.first, mask);
+        // The whole attractor (a view too small to descend into) has no first map.
+        return tree_.pieceSlot(p.first < 0 ? tree_.likeliestMap() : p.first, mask);
     }
 
     // Past the walk's budget a piece is drawn from its points, as the chaos game would draw it:
@@ -642,8 +643,11 @@ class TreeWalk {
     // pixel of its box.
     void plotSamples(const Piece& c, const PieceBox& box, unsigned slot, std::size_t least = 16) {
         const std::vector<model::Point>& samples = tree_.samplePoints();
+        // Bounded as a double first: a piece far larger than the frame has a vast box.
+        const double wanted = std::min(4.0 * box.hx * box.hy, static_cast<double>(samples.size()));
         const auto count = std::min(
-            samples.size(), std::max(static_cast<std::size_t>(4.0 * box.hx * box.hy), least));
+            samples.size(),
+            std::max(wanted >= 0.0 ? static_cast<std::size_t>(wanted) : std::size_t{0}, least));
         segmentPixels_ += static_cast<std::int64_t>(count);
         for (std::size_t k = 0; k < count; ++k) {
             const model::Point& u = samples[k];
