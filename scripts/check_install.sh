@@ -51,7 +51,7 @@ expected=(
 for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
-for example in "$root"/examples/*.tmk "$root"/examples/README.md; do
+for example in "$root"/examples/*.tmk "$root"/examples/*.png "$root"/examples/README.md; do
   expected+=("usr/share/tamrek/examples/$(basename "$example")")
 done
 installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
