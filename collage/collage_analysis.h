@@ -77,7 +77,9 @@ double contraction(const model::TransformationSet& set);
 // cells and its distance transform). Copyable; the figures are const and thread-safe.
 class Collage {
   public:
-    Collage(const Target& target, const Placement& placement);
+    // `side` cells on the frame's longer side (GridSide unless a coarser look is wanted), and
+    // GridMargin in proportion around it.
+    Collage(const Target& target, const Placement& placement, int side = GridSide);
     explicit Collage(const Target& target) : Collage(target, target.placement) {}
 
     const Grid& grid() const { return grid_; }

@@ -73,7 +73,7 @@ TargetRead readTarget(const QString& path);
 TargetRead targetFromImage(const QImage& image, const QString& name);
 
 // The points a run gives for the current figure as a target.
-inline constexpr int AttractorTargetPoints = 200000;
+inline constexpr int AttractorTargetPoints = 1000000 - 20;
 
 // The set's own attractor as the target: the points of a run of the pass (from the origin, the
 // first few silent) drawn on a grid of `side` pixels on the longer side of their bounds, which

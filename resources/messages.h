@@ -557,6 +557,22 @@ inline constexpr const char* CollageScopeName = QT_TRANSLATE_NOOP("messages", "�
 inline constexpr const char* CollageScopeDescription =
     QT_TRANSLATE_NOOP("messages", "選んだ式だけか、すべての有効な式かを最長 2 秒微調整します。");
 inline constexpr const char* CollageFiguresName = QT_TRANSLATE_NOOP("messages", "コラージュの値");
+// The collage's target pictures and the map from three points. %1 of CollageCannotRead is the
+// system's reason; %1 and %2 of CollageTooLarge are the limits in MiB and in Mi pixels.
+inline constexpr const char* CollageCannotRead =
+    QT_TRANSLATE_NOOP("messages", "目標の画像ファイルを読み出すことができません。\n%1");
+inline constexpr const char* CollageNotAPicture = QT_TRANSLATE_NOOP(
+    "messages", "目標のファイルは画像ではありません（PNG、JPEG、BMP、GIF を読み込めます）。");
+inline constexpr const char* CollageTooLarge = QT_TRANSLATE_NOOP(
+    "messages", "目標の画像が大きすぎます。%1 MiB、%2 M 画素までの画像を読み込めます。");
+inline constexpr const char* CollageEmptyShape = QT_TRANSLATE_NOOP(
+    "messages",
+    "目標の画像に図形がありません。\n50 % の灰色より暗く透明でない画素が図形になります。");
+inline constexpr const char* CollageFullShape = QT_TRANSLATE_NOOP(
+    "messages",
+    "目標の画像全体が図形になります。\n50 % の灰色より明るいか透明な画素が背景になります。");
+inline constexpr const char* ThreePointsOnOneLine =
+    QT_TRANSLATE_NOOP("messages", "元の 3 点が一直線上にあるため、式が決まりません。");
 
 // What both programs print for --version, after the line with their name and version.
 inline constexpr const char* VersionNotice =

@@ -1014,6 +1014,36 @@ Load them?
         <translation>Approximate picture: the exact drawing went over its limit.</translation>
     </message>
     <message>
+        <source>目標の画像ファイルを読み出すことができません。
+%1</source>
+        <translation>The target picture file cannot be read.
+%1</translation>
+    </message>
+    <message>
+        <source>目標のファイルは画像ではありません（PNG、JPEG、BMP、GIF を読み込めます）。</source>
+        <translation>The target file is not a picture (PNG, JPEG, BMP and GIF can be read).</translation>
+    </message>
+    <message>
+        <source>目標の画像が大きすぎます。%1 MiB、%2 M 画素までの画像を読み込めます。</source>
+        <translation>The target picture is too large. Pictures of up to %1 MiB and %2 M pixels can be read.</translation>
+    </message>
+    <message>
+        <source>目標の画像に図形がありません。
+50 % の灰色より暗く透明でない画素が図形になります。</source>
+        <translation>The target picture has no shape.
+Pixels darker than 50 % grey and not transparent make the shape.</translation>
+    </message>
+    <message>
+        <source>目標の画像全体が図形になります。
+50 % の灰色より明るいか透明な画素が背景になります。</source>
+        <translation>The whole target picture is shape.
+Pixels lighter than 50 % grey, or transparent, make the background.</translation>
+    </message>
+    <message>
+        <source>元の 3 点が一直線上にあるため、式が決まりません。</source>
+        <translation>The three points lie on one line, so they determine no map.</translation>
+    </message>
+    <message>
         <source>コラージュ...</source>
         <translation>Collage...</translation>
     </message>
