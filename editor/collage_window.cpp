@@ -170,6 +170,15 @@ CollageWindow::CollageWindow(CollageHost& host, QWidget* parent)
     layout->addWidget(meaning);
     layout->addWidget(status_);
 
+    // Tab goes through the rows as they read, and then to the picture.
+    setTabOrder(chooseTarget, figureTarget);
+    setTabOrder(figureTarget, runButton_);
+    setTabOrder(runButton_, mapBox_);
+    setTabOrder(mapBox_, threePoints_);
+    setTabOrder(threePoints_, refine_);
+    setTabOrder(refine_, scopeBox_);
+    setTabOrder(scopeBox_, area_);
+
     connect(chooseTarget, &QPushButton::clicked, this, &CollageWindow::chooseTarget);
     connect(figureTarget, &QPushButton::clicked, this, &CollageWindow::useFigureAsTarget);
     connect(threePoints_, &QPushButton::clicked, this, &CollageWindow::startThreePoints);
