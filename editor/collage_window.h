@@ -125,7 +125,7 @@ class CollageWindow : public QWidget {
     bool updating_ = false; // the lab itself is telling the main window of its change
     QString note_;          // the last helper's outcome, on the status line
 
-    Area* area_ = nullptr;
+    QWidget* area_ = nullptr; // an Area
     std::unique_ptr<surfaces::ImageSurface> surface_;
     QComboBox* mapBox_ = nullptr;
     QComboBox* scopeBox_ = nullptr;
