@@ -185,6 +185,31 @@ double outsideDistance(std::uint64_t key, const Grid& grid, const std::vector<fl
 
 } // namespace
 
+// With every image outside the grid, the distance of T's cells to the nearest of them, by
+// brute force: rare, and then mostly few cells. Beyond a budget of pairs, every how-many'th image
+// cell is looked at (the distances are then at most a few cells too large).
+void Collage::distanceToOutside(const std::vector<std::uint64_t>& outside,
+                                std::vector<float>& distance) const {
+    if (outside.empty()) {
+        return;
+    }
+    constexpr std::size_t Pairs = 20000000;
+    const std::size_t stride =
+        std::max<std::size_t>(1, outside.size() * targetCellList_.size() / Pairs);
+    for (const std::int32_t cell : targetCellList_) {
+        const double i = cell % grid_.width;
+        const double j = cell / grid_.width;
+        double best = Figures::Infinity;
+        for (std::size_t n = 0; n < outside.size(); n += stride) {
+            std::int64_t column = 0;
+            std::int64_t row = 0;
+            outsideCell(outside[n], column, row);
+            best = std::min(best, (column - i) * (column - i) + (row - j) * (row - j));
+        }
+        distance[std::size_t(cell)] = float(best);
+    }
+}
+
 Figures Collage::figures(const model::TransformationSet& set) const {
     Work work;
     collage(set, work, false);
@@ -195,8 +220,11 @@ Figures Collage::figures(const model::TransformationSet& set) const {
         out.spill = 0.0;
         return out;
     }
-    const std::vector<float> imageDistance =
+    std::vector<float> imageDistance =
         squaredDistanceTransform(work.image, grid_.width, grid_.height);
+    if (work.imageCells.empty()) {
+        distanceToOutside(work.outside, imageDistance);
+    }
     double targetSum = 0.0;
     double targetMax = 0.0;
     int covered = 0;

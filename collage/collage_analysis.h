@@ -101,6 +101,8 @@ class Collage {
   private:
     struct Work;
     void collage(const model::TransformationSet& set, Work& work, bool perMap) const;
+    void distanceToOutside(const std::vector<std::uint64_t>& outside,
+                           std::vector<float>& distance) const;
 
     Placement placement_;
     Grid grid_;

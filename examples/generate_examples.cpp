@@ -88,6 +88,20 @@ std::vector<Example> examples() {
           {0.43, 0.52, -0.45, 0.5, 1.49, -0.75, rgb(230, 90, 40)},
           {0.45, -0.49, 0.47, 0.47, -1.62, -0.74, rgb(240, 170, 40)},
           {0.49, 0, 0, 0.51, 0.02, 1.62, rgb(210, 40, 40)}}},
+        // Rough starting placements for the collage lab's targets, to refine from.
+        {"leaf_start.tmk",
+         {{0.03, 0, 0, 0.2, 0.485, 0.03, rgb(150, 90, 40)},
+          similarity(0.55, 0, 0.225, 0.43, rgb(90, 200, 80)),
+          similarity(0.45, 45, 0.32, 0.108, rgb(40, 150, 110)),
+          similarity(0.45, -45, 0.358, 0.426, rgb(200, 220, 70))}},
+        // Each half of a leg and the bar: the letter's feet go across the stroke, its apex
+        // along it, placed by eye.
+        {"letter_a_start.tmk",
+         {{0.17, 0.2, -0.07, 0.5, 0.09, 0.06, rgb(230, 80, 80)},
+          {0.17, 0.2, -0.07, 0.5, 0.22, 0.49, rgb(240, 140, 70)},
+          {0.17, -0.2, 0.07, 0.5, 0.76, 0.02, rgb(80, 130, 240)},
+          {0.17, -0.2, 0.07, 0.5, 0.6, 0.39, rgb(90, 200, 230)},
+          {0.55, 0, 0, 0.15, 0.23, 0.27, rgb(240, 190, 60)}}},
         {"spiral.tmk",
          {similarity(0.9, 20, 0, 0, rgb(120, 160, 255)),
           similarity(0.2, 0, 1, 0, rgb(255, 220, 120))}},

@@ -1,5 +1,8 @@
 #include "render/render_command.h"
 
+#include "collage/collage_analysis.h"
+#include "collage/collage_refine.h"
+#include "collage/collage_target.h"
 #include "files/safe_save.h"
 #include "files/system_error.h"
 #include "files/whole_file.h"
@@ -8,6 +11,7 @@
 #include "model/map_dimension.h"
 #include "model/map_file.h"
 #include "model/point_pass.h"
+#include "model/transformation_file.h"
 #include "picture/canvas_picture.h"
 #include "picture/explorer_view.h"
 #include "picture/picture_png.h"
@@ -19,9 +23,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -85,6 +91,15 @@ class LineWriter {
         reserve(6);
         formatWebColor(value, buffer_ + pos_);
         pos_ += 6;
+    }
+
+    // Six significant digits, as "%g" in the C locale; "inf" for infinity.
+    void figure(double value) {
+        if (std::isinf(value)) {
+            text(value > 0 ? "inf" : "-inf");
+        } else {
+            formatted(value, std::chars_format::general, 6);
+        }
     }
 
     // Three decimals, as "%.3f" in the C locale.
@@ -370,6 +385,73 @@ int flushStandardOutput(std::FILE* out, std::FILE* err) {
     return ExitOk;
 }
 
+// The collage's figures, one "name value" a line, and those of the run's points against T.
+void writeCollageFigures(LineWriter& lines, const collage::Figures& f,
+                         const collage::AttractorFigures& a) {
+    const auto line = [&lines](std::string_view name, double value) {
+        lines.text(name);
+        lines.put(' ');
+        lines.figure(value);
+        lines.put('\n');
+    };
+    line("hausdorff", f.hausdorff);
+    line("hausdorff-pixels", f.hausdorffCells);
+    line("covered", f.covered);
+    line("spill", f.spill);
+    line("contraction", f.contraction);
+    line("bound", f.bound);
+    line("cost", f.cost);
+    line("attractor-distance", a.distance);
+    line("overlap", a.overlap);
+}
+
+// --collage: the target read first, so that a bad one writes nothing; then the refined set, the
+// figures and the overlay, as asked.
+int runCollage(const RenderOptions& o, model::TransformationSet& set, std::FILE* out,
+               std::FILE* err) {
+    const collage::TargetRead read = collage::readTarget(*o.collageTarget);
+    if (!read.target) {
+        reportOnFile(err, *o.collageTarget, read.message);
+        return read.problem == collage::TargetProblem::CannotRead ? ExitNoInput : ExitDataError;
+    }
+    std::unique_ptr<files::SafeSave> output;
+    if (const int code = openOutput(o, output, err); code != ExitOk) {
+        return code;
+    }
+    const collage::Placement placement =
+        o.place ? collage::Placement{(*o.place)[0], (*o.place)[1], (*o.place)[2], (*o.place)[3]}
+                : read.target->placement;
+    const collage::Collage collage(*read.target, placement);
+    if (!o.refineFile.isEmpty()) {
+        const collage::RefineResult refined = collage::refine(collage, set);
+        for (std::size_t k = 0; k < set.transformations.size(); ++k) {
+            static_cast<model::EditedFields&>(set.transformations[k]) =
+                refined.set.transformations[k].edited();
+        }
+        std::ostringstream text;
+        model::writeTransformationFile(set, text);
+        const std::string bytes = text.str();
+        QString error;
+        if (!files::saveWholeFile(o.refineFile, QByteArrayView(bytes), &error)) {
+            report(err, QString("cannot write %1: %2").arg(o.refineFile, error));
+            return ExitCannotCreate;
+        }
+    }
+    // The attractor as the lab's run gives it, without the first points on their way to it.
+    const collage::AttractorFigures run = collage.compareRun(set);
+    {
+        LineWriter lines(out);
+        writeCollageFigures(lines, collage.figures(set), run);
+    }
+    if (output) {
+        if (const int code = writePicture(o, *output, collage::overlayImage(collage, set, 2), err);
+            code != ExitOk) {
+            return code;
+        }
+    }
+    return flushStandardOutput(out, err);
+}
+
 } // namespace
 
 int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
@@ -381,6 +463,9 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     }
     if (const int code = checkSet(o, set, err); code != ExitOk) {
         return code;
+    }
+    if (o.collageTarget) {
+        return runCollage(o, set, out, err);
     }
     if (const int code = openOutput(o, output, err); code != ExitOk) {
         return code;

@@ -136,6 +136,22 @@ class Parser {
              "word of N maps, in the run's view (or the one --zoom and --center give).",
              "N"},
             {"shape", "Start shape of --steps: square (the default), triangle or f.", "SHAPE"},
+            {"collage",
+             "Print the collage's figures of the set against the target picture TARGET (dark "
+             "and opaque pixels are the shape), one \"name value\" a line: hausdorff (in the "
+             "maps' units), hausdorff-pixels (analysis-grid pixels), covered and spill (shares "
+             "0 to 1), contraction, bound (inf when the contraction is 1 or more), cost; then "
+             "the run's attractor-distance and overlap. With -o, the collage as the lab draws "
+             "it.",
+             "TARGET"},
+            {"place",
+             "Put the target picture's frame on this rectangle of the maps' plane, its top-left "
+             "corner at (X0, Y1) (default: in the unit square, centered, its aspect kept).",
+             "X0,Y0,X1,Y1"},
+            {"refine",
+             "Refine the maps on the collage's cost as the lab's Refine does (2 seconds at "
+             "most), write the refined set to OUT.tmk and print the refined set's figures.",
+             "OUT.tmk"},
         });
     }
 
@@ -264,9 +280,66 @@ class Parser {
         o.listPoints = parser_.isSet("points");
         o.printBounds = parser_.isSet("bounds");
         o.printDimension = parser_.isSet("dimension");
-        if (o.outputFile.isEmpty() && !o.listPoints && !o.printBounds && !o.printDimension) {
+        if (!readCollage(o, error)) {
+            return false;
+        }
+        if (o.outputFile.isEmpty() && !o.listPoints && !o.printBounds && !o.printDimension &&
+            !o.collageTarget) {
             error = "nothing to do: give -o OUT.png, --points, --bounds or --dimension";
             return false;
+        }
+        return true;
+    }
+
+    // --collage, --place and --refine, and what they cannot go with.
+    bool readCollage(RenderOptions& o, QString& error) const {
+        if (!parser_.isSet("collage")) {
+            for (const char* only : {"place", "refine"}) {
+                if (parser_.isSet(only)) {
+                    error = QString("--%1 is only for --collage").arg(QLatin1String(only));
+                    return false;
+                }
+            }
+            return true;
+        }
+        // The figures are the whole output: no points, no other view of the set.
+        for (const char* other : {"points", "bounds", "dimension", "zoom", "center", "steps"}) {
+            if (parser_.isSet(other)) {
+                error = QString("--collage cannot be combined with --%1").arg(QLatin1String(other));
+                return false;
+            }
+        }
+        if (o.outputFormat == "ico" || o.outputFormat == "cur") {
+            error = QString("-o .%1 files are too small for the collage's picture")
+                        .arg(QString::fromLatin1(o.outputFormat));
+            return false;
+        }
+        o.collageTarget = parser_.value("collage");
+        if (o.collageTarget->isEmpty()) {
+            error = "--collage takes a picture file";
+            return false;
+        }
+        if (parser_.isSet("place")) {
+            const QStringList parts = parser_.value("place").split(u',');
+            std::array<double, 4> place{};
+            bool ok = parts.size() == 4;
+            for (int i = 0; ok && i < 4; ++i) {
+                const std::optional<double> v = parseFiniteDouble(parts[i].toStdString());
+                ok = v.has_value();
+                place[std::size_t(i)] = v.value_or(0.0);
+            }
+            if (!ok || !(place[0] < place[2] && place[1] < place[3])) {
+                error = bad("place", "four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+                return false;
+            }
+            o.place = place;
+        }
+        if (parser_.isSet("refine")) {
+            o.refineFile = parser_.value("refine");
+            if (o.refineFile.isEmpty()) {
+                error = "--refine takes a file name";
+                return false;
+            }
         }
         return true;
     }

@@ -67,6 +67,11 @@ struct RenderOptions {
     std::optional<std::array<model::DoubleDouble, 2>> center;
     std::optional<int> steps;
     picture::StartShape shape = picture::StartShape::UnitSquare;
+    // --collage: the set's collage figures against this target picture, placed on `place`
+    // (X0, Y0, X1, Y1) or by default; -o writes the overlay, and refineFile the refined set.
+    std::optional<QString> collageTarget;
+    std::optional<std::array<double, 4>> place;
+    QString refineFile;
 
     bool explorerView() const { return zoom || center || steps; }
 };

@@ -1176,7 +1176,7 @@ TEST_F(RenderFiles, EveryExampleReadsBackAndDraws) {
     const char* names[] = {"sierpinski_triangle", "sierpinski_carpet", "barnsley_fern",
                            "koch_curve",          "heighway_dragon",   "levy_c_curve",
                            "binary_tree",         "maple_leaf",        "spiral",
-                           "vicsek_fractal"};
+                           "vicsek_fractal",      "leaf_start",        "letter_a_start"};
     const std::string readme = readText(Examples + "/README.md");
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -1419,6 +1419,169 @@ TEST_F(RenderFiles, StepZeroIsTheStartShapeAsTheExplorerDrawsIt) {
         }
     }
     EXPECT_NEAR(lit, frame.scale * frame.scale, 2 * frame.scale + 2);
+}
+
+// --collage: the figures of a set against a target picture, the overlay and the refined set.
+
+const QString Leaf = Examples + "/leaf_start.tmk";
+const QString LeafTarget = Examples + "/leaf_target.png";
+
+// The "name value" lines, in their order.
+std::vector<std::pair<std::string, double>> figures(const QByteArray& out) {
+    std::vector<std::pair<std::string, double>> result;
+    for (const std::string& line : lines(out)) {
+        const std::vector<std::string> w = words(line);
+        EXPECT_EQ(w.size(), 2u) << line;
+        if (w.size() == 2) {
+            result.emplace_back(w[0], w[1] == "inf" ? INFINITY : parseDouble(w[1]));
+        }
+    }
+    return result;
+}
+
+double figure(const std::vector<std::pair<std::string, double>>& all, const std::string& name) {
+    for (const auto& [n, v] : all) {
+        if (n == name) {
+            return v;
+        }
+    }
+    ADD_FAILURE() << "no " << name;
+    return NAN;
+}
+
+TEST_F(RenderFiles, CollagePrintsItsFigures) {
+    const ToolRun run = runTool({Leaf, "--collage", LeafTarget});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    const auto got = figures(run.out);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : got) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"hausdorff", "hausdorff-pixels", "covered", "spill",
+                                               "contraction", "bound", "cost", "attractor-distance",
+                                               "overlap"}));
+    // A square picture fills the unit square: a grid pixel is 1/256 of the maps' unit.
+    EXPECT_NEAR(figure(got, "hausdorff"), figure(got, "hausdorff-pixels") / 256, 1e-5);
+    EXPECT_GT(figure(got, "hausdorff-pixels"), 5) << "a rough start";
+    EXPECT_NEAR(figure(got, "contraction"), 0.55, 1e-6) << "the leaf's largest copy";
+    EXPECT_NEAR(figure(got, "bound"), figure(got, "hausdorff") / 0.45, 1e-5);
+    for (const char* share : {"covered", "spill", "overlap"}) {
+        EXPECT_GT(figure(got, share), 0.0) << share;
+        EXPECT_LT(figure(got, share), 1.0) << share;
+    }
+    EXPECT_TRUE(entries().isEmpty()) << "nothing written without -o or --refine";
+
+    // The same picture on a rectangle twice as wide, far from the maps: nothing is covered.
+    const auto placed =
+        figures(runTool({Leaf, "--collage", LeafTarget, "--place", "10,0,12,1"}).out);
+    EXPECT_EQ(figure(placed, "covered"), 0.0);
+    EXPECT_EQ(figure(placed, "spill"), 1.0);
+    EXPECT_NEAR(figure(placed, "hausdorff"), figure(placed, "hausdorff-pixels") * 2 / 256,
+                1e-5 * figure(placed, "hausdorff"));
+
+    // A map that does not shrink: no bound.
+    writeText(path("grows.tmk"), "Tamrek:1.0\r\n1\r\nffffff\r\n"
+                                 "1.200000 0.000000 0.000000 0.500000 0.000000 0.000000\r\n");
+    const ToolRun grows = runTool({path("grows.tmk"), "--collage", LeafTarget});
+    ASSERT_EQ(grows.exitCode, 0) << grows.err.toStdString();
+    EXPECT_NE(grows.out.indexOf("\nbound inf\n"), -1) << grows.out.toStdString();
+    EXPECT_NE(grows.out.indexOf("\ncontraction 1.2\n"), -1) << grows.out.toStdString();
+}
+
+TEST_F(RenderFiles, CollageDrawsTheOverlay) {
+    const ToolRun run = runTool({Leaf, "--collage", LeafTarget, "-o", path("collage.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.isEmpty()) << "the figures as well";
+    const QImage image = QImage(path("collage.png"), "PNG").convertToFormat(QImage::Format_RGB32);
+    // The unit square's 256 pixels and 32 around it on each side, drawn twice as large.
+    ASSERT_EQ(image.size(), QSize(640, 640));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    EXPECT_TRUE(colours.contains(qRgb(255, 0, 0))) << "uncovered target";
+    EXPECT_TRUE(colours.contains(qRgb(0, 0, 255))) << "spill";
+    // The top copy's green, half over the target's grey: (160 + 90) / 2, (160 + 200) / 2, ...
+    EXPECT_TRUE(colours.contains(qRgb(125, 180, 120)));
+}
+
+TEST_F(RenderFiles, CollageRefineWritesTheRefinedSet) {
+    const auto before = figures(runTool({Leaf, "--collage", LeafTarget}).out);
+    const QString out = path("refined.tmk");
+    const ToolRun run = runTool({Leaf, "--collage", LeafTarget, "--refine", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto after = figures(run.out);
+    EXPECT_LT(figure(after, "cost"), figure(before, "cost"));
+    EXPECT_LT(figure(after, "hausdorff-pixels"), figure(before, "hausdorff-pixels"));
+    EXPECT_GT(figure(after, "covered"), figure(before, "covered"));
+    EXPECT_EQ(entries(), QStringList{"refined.tmk"});
+    const TransformationSet start = readSet(Leaf);
+    const TransformationSet refined = readSet(out);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(refined.transformations[k].enabled, start.transformations[k].enabled);
+        EXPECT_EQ(refined.transformations[k].color, start.transformations[k].color);
+    }
+    // The written set, read again, measures as printed (to the file's six decimals).
+    const auto again = figures(runTool({out, "--collage", LeafTarget}).out);
+    EXPECT_NEAR(figure(again, "cost"), figure(after, "cost"), 0.05 * figure(after, "cost"));
+}
+
+TEST_F(RenderFiles, CollageBadTargetsAndOptions) {
+    using namespace tamrek::messages;
+    writeText(path("text.png"), "Tamrek:1.0\r\n0\r\n");
+    QImage white(16, 16, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(path("white.png")));
+    QImage black(16, 16, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(path("black.png")));
+    struct Bad {
+        const char* file;
+        int exitCode;
+        const char* message; // its first line
+    };
+    for (const Bad& c :
+         {Bad{"missing.png", 66, CollageCannotRead}, Bad{"text.png", 65, CollageNotAPicture},
+          Bad{"white.png", 65, CollageEmptyShape}, Bad{"black.png", 65, CollageFullShape}}) {
+        SCOPED_TRACE(c.file);
+        const QStringList before = entries();
+        const ToolRun run = runTool(
+            {Leaf, "--collage", path(c.file), "-o", path("out.png"), "--refine", path("out.tmk")});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty());
+        const std::string first = QString::fromUtf8(c.message).section(u'\n', 0, 0).toStdString();
+        EXPECT_EQ(run.err.left(run.err.indexOf('\n')).toStdString(),
+                  "tamrek-render: " + (path(c.file) + ": ").toStdString() + first);
+        EXPECT_EQ(entries(), before) << "nothing written";
+    }
+    struct Usage {
+        QStringList arguments;
+        const char* error;
+    };
+    const Usage usages[] = {
+        {{"--collage", LeafTarget, "--points"}, "--collage cannot be combined with --points"},
+        {{"--collage", LeafTarget, "--dimension"}, "--collage cannot be combined with --dimension"},
+        {{"--collage", LeafTarget, "--zoom", "2"}, "--collage cannot be combined with --zoom"},
+        {{"--collage", LeafTarget, "--steps", "2"}, "--collage cannot be combined with --steps"},
+        {{"--place", "0,0,1,1", "-o", "x.png"}, "--place is only for --collage"},
+        {{"--refine", "x.tmk", "-o", "x.png"}, "--refine is only for --collage"},
+        {{"--collage", LeafTarget, "--place", "0,0,1"},
+         "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
+        {{"--collage", LeafTarget, "--place", "1,0,0,1"},
+         "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
+    };
+    for (const Usage& c : usages) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ToolRun run = runTool(QStringList{Leaf} + c.arguments);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.left(run.err.indexOf('\n')).toStdString(),
+                  std::string("tamrek-render: ") + c.error);
+    }
 }
 
 } // namespace
