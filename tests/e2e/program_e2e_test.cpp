@@ -726,8 +726,8 @@ std::pair<int, int> pictureRows(const QImage& shot) {
 // Ctrl+L opens the collage lab; the leaf's picture is loaded through the chooser, and a drag of
 // a handle changes the figures under the picture, h first among them.
 TEST_F(ProgramTest, TheCollageLabShowsTheLeafAndItsFiguresFollowADraggedHandle) {
-    const QString set = QDir(Examples).absoluteFilePath(QStringLiteral("leaf.tmk"));
-    const QString target = QDir(Examples).absoluteFilePath(QStringLiteral("leaf.png"));
+    const QString set = QDir(Examples).absoluteFilePath(QStringLiteral("leaf_start.tmk"));
+    const QString target = QDir(Examples).absoluteFilePath(QStringLiteral("leaf_target.png"));
     const QString main = startWithFile(set);
     ASSERT_FALSE(main.isEmpty());
     keys(main, {QStringLiteral("ctrl+l")});
