@@ -32,7 +32,8 @@ namespace {
 constexpr double ScaleStep = 1.1;
 // Around the target's frame in the view, as a share of its longer side.
 constexpr double ViewMargin = 0.15;
-constexpr int MarkSize = 3; // half the side of a picked point's mark, in pixels
+constexpr model::Color FrameColor = 0x00808080; // grey, darker than the other maps' frames
+constexpr int MarkSize = 3;                     // half the side of a picked point's mark, in pixels
 
 // The placements of the targets used in this run, by the target's file.
 QHash<QString, collage::Placement>& keptPlacements() {
@@ -131,10 +132,18 @@ CollageWindow::CollageWindow(CollageHost& host, QWidget* parent)
     area_ = new Area(*this);
     figuresLabel_ = new QLabel(this);
     figuresLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* meaning = new QLabel(messages::tr(messages::CollageMeaning), this);
+    // What the figures mean and how the picture is worked: texts that never change.
+    auto* meaning = new QLabel(messages::tr(messages::CollageMeaning) + QLatin1Char('\n') +
+                                   messages::tr(messages::CollageViewHint),
+                               this);
     meaning->setWordWrap(true);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
+    // Two lines kept for each, so that the picture does not move as their texts change.
+    for (QLabel* label : {figuresLabel_, status_}) {
+        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     chooseTarget->setObjectName(QStringLiteral("collageTargetButton"));
     figureTarget->setObjectName(QStringLiteral("collageFigureTargetButton"));
@@ -314,6 +323,17 @@ void CollageWindow::redraw() {
             }
         }
     }
+    if (target_) {
+        // The target's frame, which a drag inside moves.
+        const collage::Placement& frame = target_->placement;
+        const auto topLeft = preview_.toDevice(frame.x0, frame.y1);
+        const auto bottomRight = preview_.toDevice(frame.x1, frame.y0);
+        if (topLeft && bottomRight) {
+            const surfaces::PenSelection pen(*surface_, surfaces::Pen::solid(FrameColor));
+            const surfaces::BrushSelection brush(*surface_, surfaces::Brush::hollow());
+            surface_->rectangle(topLeft->x, topLeft->y, bottomRight->x + 1, bottomRight->y + 1);
+        }
+    }
     preview_.drawOver(*surface_, currentMap());
 
     // The points picked for the map from three points: the target's hollow, their images filled.
@@ -380,7 +400,7 @@ void CollageWindow::updateStatus() {
                                                  : target_->name) +
                 messages::tr(messages::ExplorerStatusSeparator);
         }
-        text += note_.isEmpty() ? messages::tr(messages::CollageViewHint) : note_;
+        text += note_;
     }
     status_->setText(text);
 }

@@ -504,8 +504,8 @@ inline constexpr const char* CollageFigureTargetName = QT_TRANSLATE_NOOP("messag
 // The figures, joined by the explorer's separator: %1 as the grid's pixels, %2 the maps' units.
 inline constexpr const char* CollageHausdorffFormat =
     QT_TRANSLATE_NOOP("messages", "h = %1 画素（%2）");
-inline constexpr const char* CollageCoveredFormat = QT_TRANSLATE_NOOP("messages", "被覆 %1 %");
-inline constexpr const char* CollageSpillFormat = QT_TRANSLATE_NOOP("messages", "はみ出し %1 %");
+inline constexpr const char* CollageCoveredFormat = QT_TRANSLATE_NOOP("messages", "被覆率 %1 %");
+inline constexpr const char* CollageSpillFormat = QT_TRANSLATE_NOOP("messages", "はみ出し率 %1 %");
 inline constexpr const char* CollageContractionFormat = QT_TRANSLATE_NOOP("messages", "s = %1");
 inline constexpr const char* CollageBoundFormat =
     QT_TRANSLATE_NOOP("messages", "上限 h / (1 − s) = %1");
@@ -518,7 +518,7 @@ inline constexpr const char* CollageNoRunFigures =
 inline constexpr const char* CollageMeaning = QT_TRANSLATE_NOOP(
     "messages",
     "灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、"
-    "被覆は像に覆われた T の割合（赤は覆われていない所）、はみ出しは T の外にある像の割合"
+    "被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合"
     "（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。");
 inline constexpr const char* CollageViewHint = QT_TRANSLATE_NOOP(
     "messages", "ハンドルをドラッグすると式が変わります。目標の枠の中をドラッグすると目標が動き、"

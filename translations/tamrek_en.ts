@@ -1108,11 +1108,11 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <translation>h = %1 px (%2)</translation>
     </message>
     <message>
-        <source>被覆 %1 %</source>
+        <source>被覆率 %1 %</source>
         <translation>covered %1 %</translation>
     </message>
     <message>
-        <source>はみ出し %1 %</source>
+        <source>はみ出し率 %1 %</source>
         <translation>spill %1 %</translation>
     </message>
     <message>
@@ -1136,12 +1136,8 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <translation>Run: “Run and compare” gives d(A, T) and the overlap</translation>
     </message>
     <message>
-        <source>灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、被覆は像に覆われた T の割合（赤は覆われていない所）、はみ出しは T の外にある像の割合（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。</source>
-        <translation>Grey is the target T, the colors are its images under the maps. h is the Hausdorff distance between T and the union of its images, covered the share of T that the images cover (red where they do not), spill the share of the images outside T (blue), s the largest contraction of the maps. The figure A lies within the bound h / (1 − s) of T.</translation>
-    </message>
-    <message>
         <source>ハンドルをドラッグすると式が変わります。目標の枠の中をドラッグすると目標が動き、ホイールで大きさが変わります。</source>
-        <translation>Drag a handle to change a map. Drag inside the target's frame to move the target; the wheel scales it.</translation>
+        <translation>Drag a handle to change a map. Drag inside the target&apos;s frame to move the target; the wheel scales it.</translation>
     </message>
     <message>
         <source>目標の %1 点目をクリックしてください（Esc でやめます）。</source>
@@ -1212,6 +1208,10 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
     <message>
         <source>コラージュの値</source>
         <translation>Collage figures</translation>
+    </message>
+    <message>
+        <source>灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。</source>
+        <translation>Grey is the target T, the colors are its images under the maps. h is the Hausdorff distance between T and the union of its images, covered the share of T that the images cover (red where they do not), spill the share of the images outside T (blue), s the largest contraction of the maps. The figure A lies within the bound h / (1 − s) of T.</translation>
     </message>
 </context>
 </TS>

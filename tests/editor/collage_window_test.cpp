@@ -136,11 +136,22 @@ TEST_F(CollageWindowTest, ShowsThePictureTargetItsImagesAndTheirFigures) {
     EXPECT_NE(covered, White);
     EXPECT_EQ(shownAt(*lab, 0.1, 0.9), White);
 
+    // A run compared with the target, shown while the maps stay as they were run.
+    EXPECT_TRUE(shown.contains(messages::tr(messages::CollageNoRunFigures)));
+    labButton(*lab, "collageRunButton")->click();
+    const collage::AttractorFigures run = expected.compareRun(set());
+    EXPECT_TRUE(figures(*lab).contains(messages::tr(messages::CollageRunFiguresFormat)
+                                           .arg(QString::number(run.distance, 'f', 4),
+                                                QString::number(run.distanceCells, 'f', 1),
+                                                QString::number(run.overlap, 'f', 3))))
+        << figures(*lab).toStdString();
+
     // A map that does not shrink: no bound, and the figures say why.
     map(1) = model::Transformation{1.2, 0.0, 0.0, 1.2, 0.0, 0.0};
     map(1).enabled = 1;
     lab->setChanged();
     EXPECT_TRUE(figures(*lab).contains(messages::tr(messages::CollageNoBound)));
+    EXPECT_TRUE(figures(*lab).contains(messages::tr(messages::CollageNoRunFigures)));
 
     // Ctrl+L again brings the same lab forward.
     QTest::keyClick(editor.get(), Qt::Key_L, Qt::ControlModifier);
