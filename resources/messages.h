@@ -512,9 +512,9 @@ inline constexpr const char* CollageBoundFormat =
 inline constexpr const char* CollageNoBound = QT_TRANSLATE_NOOP(
     "messages", "上限 h / (1 − s) = —（s ≥ 1 の式があるので上限は成り立ちません）");
 inline constexpr const char* CollageRunFiguresFormat =
-    QT_TRANSLATE_NOOP("messages", "実行: d(A, T) = %1（%2 画素）　重なり %3");
+    QT_TRANSLATE_NOOP("messages", "実行: d(A, T) = %1（%2 画素）　重なり率 %3");
 inline constexpr const char* CollageNoRunFigures =
-    QT_TRANSLATE_NOOP("messages", "実行: 「実行して比べる」で d(A, T) と重なりが出ます");
+    QT_TRANSLATE_NOOP("messages", "実行: 「実行して比べる」で d(A, T) と重なり率が出ます");
 inline constexpr const char* CollageMeaning = QT_TRANSLATE_NOOP(
     "messages",
     "灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、"
@@ -533,7 +533,7 @@ inline constexpr const char* CollageRefineProgress =
     QT_TRANSLATE_NOOP("messages", "微調整しています...");
 inline constexpr const char* CollageRefineCancel = QT_TRANSLATE_NOOP("messages", "中止");
 inline constexpr const char* CollageRefineDoneFormat =
-    QT_TRANSLATE_NOOP("messages", "微調整でコストが %1 から %2 に下がりました。");
+    QT_TRANSLATE_NOOP("messages", "微調整でコストが下がりました（前 %1、後 %2）。");
 inline constexpr const char* CollageRefineNoBetter =
     QT_TRANSLATE_NOOP("messages", "微調整ではこれ以上よくなりませんでした。");
 inline constexpr const char* CollageRefineNothing =

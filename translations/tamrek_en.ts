@@ -1128,11 +1128,11 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <translation>bound h / (1 − s) = — (a map has s ≥ 1, so no bound holds)</translation>
     </message>
     <message>
-        <source>実行: d(A, T) = %1（%2 画素）&#x3000;重なり %3</source>
+        <source>実行: d(A, T) = %1（%2 画素）&#x3000;重なり率 %3</source>
         <translation>Run: d(A, T) = %1 (%2 px)  overlap %3</translation>
     </message>
     <message>
-        <source>実行: 「実行して比べる」で d(A, T) と重なりが出ます</source>
+        <source>実行: 「実行して比べる」で d(A, T) と重なり率が出ます</source>
         <translation>Run: “Run and compare” gives d(A, T) and the overlap</translation>
     </message>
     <message>
@@ -1158,7 +1158,7 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <translation>Refining...</translation>
     </message>
     <message>
-        <source>微調整でコストが %1 から %2 に下がりました。</source>
+        <source>微調整でコストが下がりました（前 %1、後 %2）。</source>
         <translation>Refine lowered the cost from %1 to %2.</translation>
     </message>
     <message>
