@@ -46,7 +46,10 @@ struct RefineResult {
 };
 
 // A local search from the given maps that lowers the collage cost: a (1+1) evolution strategy
-// with an adaptive step over the moved maps' a..f. Only the coefficients change.
+// with an adaptive step over the moved maps' a..f, the first half of its time (and evaluations)
+// on a grid of half the side, four times as fast, the rest on the collage's own. A map is not
+// moved above RefineContractionCap, or above its own contraction when it started above that.
+// Only the coefficients change; the result's cost is the collage's, never above the start's.
 RefineResult refine(const Collage& collage, const model::TransformationSet& set,
                     const RefineOptions& options = {});
 

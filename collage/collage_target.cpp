@@ -77,6 +77,12 @@ TargetRead readTarget(const QString& path) {
     if (size.isValid() && std::int64_t(size.width()) * size.height() > MaxTargetPixels) {
         return problem(TargetProblem::TooLarge);
     }
+    // Qt refuses to decode more than its allocation limit (256 MiB by default), which a picture
+    // within MaxTargetPixels may need at 8 bytes a pixel; the limit is only ever raised here.
+    constexpr int LimitMiB = int((MaxTargetPixels * 8) >> 20);
+    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < LimitMiB) {
+        QImageReader::setAllocationLimit(LimitMiB);
+    }
     const QImage image = reader.read();
     if (image.isNull()) {
         return problem(TargetProblem::NotAPicture);
