@@ -48,7 +48,7 @@ void showFieldText(QLineEdit* edit, const QString& text) {
 FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FormulaEditor>()), state_(colorFeatures),
       preview_(state_.set), swatch_(1 - colorFeatures), history_(state_),
-      commands_(state_, history_, *this) {
+      drag_(preview_, state_, history_), commands_(state_, history_, *this) {
     ui_->setupUi(this);
     platform::applyDialogTemplate(*this);
     // With the fonts that stand in for the template's, "有効（使用する）" is wider than its 54
@@ -209,6 +209,7 @@ void FormulaEditor::createActions() {
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::updateUndoActions);
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::shownSetChanged);
     connect(&history_.stack(), &QUndoStack::cleanChanged, this, &FormulaEditor::shownSetChanged);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this, &FormulaEditor::tellCollage);
     updateUndoActions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* beforeExport = new QAction(this);
@@ -218,6 +219,18 @@ void FormulaEditor::createActions() {
     exportIfs->setObjectName("exportIfsAction");
     connect(exportIfs, &QAction::triggered, this, [this] { commands_.exportIfs(); });
     addAction(exportIfs);
+    // Ctrl+L: the lab of the set, a window beside this one.
+    collageAction_ = new QAction(messages::tr(messages::CollageMenuText), this);
+    collageAction_->setObjectName("collageAction");
+    collageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    collageAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(collageAction_, &QAction::triggered, this, [this] {
+        if (preview_.dragMode() == DragMode::None) {
+            commitFocusedField();
+            openCollage();
+        }
+    });
+    addAction(collageAction_);
 
     // The title-bar menu belongs to the window manager here: the About entry is in the
     // window's context menu, and F1 opens it too.
@@ -351,6 +364,33 @@ void FormulaEditor::repaintGraphics(bool full) {
         swatchView_->repaint();
     }
     previewView_->repaint();
+    tellCollage();
+}
+
+void FormulaEditor::tellCollage() {
+    if (collage_ != nullptr) {
+        collage_->setChanged();
+    }
+}
+
+void FormulaEditor::showMap(int index) {
+    if (index != state_.currentFormula) {
+        selectFormula(index); // its radio checked, as a click on it does
+    } else {
+        showFormula(index, true);
+    }
+    emit shownSetChanged();
+}
+
+CollageWindow& FormulaEditor::openCollage() {
+    if (collage_ == nullptr) {
+        collage_ = new CollageWindow(*this, this);
+        collage_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    collage_->show();
+    collage_->raise();
+    collage_->activateWindow();
+    return *collage_;
 }
 
 void FormulaEditor::commitFocusedField() {
@@ -503,27 +543,20 @@ void FormulaEditor::mousePressEvent(QMouseEvent* event) {
     }
     // A hit starts a drag. Qt keeps the mouse with this window until the button is released,
     // so moves and the release arrive from anywhere, outside the window too.
-    if (preview_.press(state_.currentFormula, at.x(), at.y())) {
-        dragStart_ = currentTransformation();
-    }
+    drag_.press(at.x(), at.y());
 }
 
 void FormulaEditor::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = clientPoint(event);
-    if (preview_.dragStep(state_.currentFormula, at.x(), at.y())) {
+    if (drag_.move(at.x(), at.y())) {
         showFormula(state_.currentFormula, false);
         emit shownSetChanged();
     }
 }
 
 void FormulaEditor::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && preview_.endDrag()) {
-        // The map followed the mouse for the preview; as a change, one per drag and also
-        // without a move, it goes from the map at the press to the map at the release.
-        model::Transformation& t = currentTransformation();
-        const model::Transformation dragged = std::exchange(t, dragStart_);
-        history_.change(mapStepName(messages::DragStepFormat), state_.currentFormula,
-                        [&] { t = dragged; });
+    if (event->button() == Qt::LeftButton) {
+        drag_.release();
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "editor/collage_window.h"
 #include "editor/color_swatch.h"
 #include "editor/edit_history.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_state.h"
+#include "editor/handle_drag.h"
 #include "editor/preview_editor.h"
 #include "surfaces/image_surface.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -31,7 +34,7 @@ class SurfaceView;
 // The main window: the eight maps of the one set, edited one at a time as numbers and in the
 // preview, with the start point, the point range and the unit frame of the next run, and the
 // five commands. Typed numbers reach the state when their field loses the keyboard focus.
-class FormulaEditor : public QDialog, private EditorHost {
+class FormulaEditor : public QDialog, private EditorHost, private CollageHost {
     Q_OBJECT
 
   public:
@@ -59,6 +62,9 @@ class FormulaEditor : public QDialog, private EditorHost {
     // Escape and the close box: through the change prompt, like the exit command.
     void reject() override;
 
+    // The collage lab for this window's set, opened or brought to the front.
+    CollageWindow& openCollage();
+
   signals:
     // The About entry of the context menu, or F1.
     void aboutRequested();
@@ -78,6 +84,14 @@ class FormulaEditor : public QDialog, private EditorHost {
     QWidget* dialogOwner() override { return this; }
     bool applyTypedField(model::TransformationSet& set) override;
     void closeEditor() override { accept(); }
+
+    EditorState& editorState() override { return state_; }
+    EditHistory& editHistory() override { return history_; }
+    void showMap(int index) override;
+    void undoStep() override { undo(); }
+    void redoStep() override { redo(); }
+    // The lab follows what the window shows.
+    void tellCollage();
 
     struct CoefficientField {
         QLineEdit* edit;
@@ -118,11 +132,13 @@ class FormulaEditor : public QDialog, private EditorHost {
     SurfaceView* swatchView_ = nullptr;
     std::array<CoefficientField, 6> coefficientFields_{};
     QAction* aboutAction_ = nullptr;
+    QAction* collageAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     EditHistory history_;
-    model::Transformation dragStart_; // the current map at the press of the drag going on
+    HandleDrag drag_;
     EditorCommands commands_;
+    QPointer<CollageWindow> collage_;
 };
 
 } // namespace tamrek::editor

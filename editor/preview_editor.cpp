@@ -14,10 +14,6 @@ using surfaces::ImageSurface;
 using surfaces::Pen;
 using surfaces::PenSelection;
 
-constexpr double WorldLeft = -1.5;
-constexpr double WorldRight = 2.5;
-constexpr double WorldTop = 2.6;
-
 // Far beyond any window, and small enough that a handle's box (+-2) and a line between two
 // such points stay within int arithmetic.
 constexpr double DeviceLimit = 268435456.0;
@@ -51,25 +47,35 @@ bool hits(DevicePoint handle, int x, int y) {
 PreviewEditor::PreviewEditor(model::TransformationSet& set)
     : set_(set), quads_(static_cast<std::size_t>(std::max(set.count, 1))) {}
 
-void PreviewEditor::place(surfaces::Rect rect) {
+void PreviewEditor::place(surfaces::Rect rect, WorldWindow world) {
     left_ = rect.left;
     top_ = rect.top;
     right_ = rect.right;
     bottom_ = rect.bottom;
+    world_ = world;
     const double aspect = static_cast<double>(bottom_ - top_) / (right_ - left_);
-    y0_ = static_cast<float>(WorldTop - aspect * 4.0);
+    y0_ = static_cast<float>(world_.top - aspect * (world_.right - world_.left));
 }
 
 std::optional<DevicePoint> PreviewEditor::toDevice(double x, double y) const {
     const double y0 = y0_;
+    const double left = world_.left;
+    const double right = world_.right;
+    const double top = world_.top;
     const auto X =
-        truncateToDevice(((WorldRight - x) * left_ + (x - WorldLeft) * right_) * 0.25 + 0.5);
-    const auto Y =
-        truncateToDevice(((y - y0) * top_ + (WorldTop - y) * bottom_) / (WorldTop - y0) + 0.5);
+        truncateToDevice(((right - x) * left_ + (x - left) * right_) / (right - left) + 0.5);
+    const auto Y = truncateToDevice(((y - y0) * top_ + (top - y) * bottom_) / (top - y0) + 0.5);
     if (!X || !Y) {
         return std::nullopt;
     }
     return DevicePoint{*X, *Y};
+}
+
+std::pair<double, double> PreviewEditor::toWorld(double x, double y) const {
+    const double width = right_ - left_;
+    const double height = bottom_ - top_;
+    return {world_.left + (x - left_) / width * (world_.right - world_.left),
+            world_.top + (y - top_) / height * (static_cast<double>(y0_) - world_.top)};
 }
 
 std::optional<std::array<DevicePoint, 4>>
@@ -97,6 +103,16 @@ void PreviewEditor::drawImage(ImageSurface& surface, const std::array<DevicePoin
     drawHandle(surface, p[2], color(SecondColumnColor));
 }
 
+void PreviewEditor::placeUnitSquare() {
+    const auto c0 = toDevice(0.0, 0.0);
+    const auto c1 = toDevice(1.0, 0.0);
+    const auto c2 = toDevice(1.0, 1.0);
+    const auto c3 = toDevice(0.0, 1.0);
+    // The unit square always maps once the preview is placed.
+    quads_[0].corners = {c0.value_or(DevicePoint{}), c1.value_or(DevicePoint{}),
+                         c2.value_or(DevicePoint{}), c3.value_or(DevicePoint{})};
+}
+
 void PreviewEditor::draw(ImageSurface& surface, int current, bool full) {
     if (current < 0 || current >= static_cast<int>(set_.transformations.size())) {
         return;
@@ -108,17 +124,24 @@ void PreviewEditor::draw(ImageSurface& surface, int current, bool full) {
     if (full) {
         // The clip takes away the outline: the inside becomes the brush's white.
         surface.rectangle(left_, top_, right_, bottom_);
-        const auto c0 = toDevice(0.0, 0.0);
-        const auto c1 = toDevice(1.0, 0.0);
-        const auto c2 = toDevice(1.0, 1.0);
-        const auto c3 = toDevice(0.0, 1.0);
-        // The unit square always maps once the preview is placed.
-        quads_[0].corners = {c0.value_or(DevicePoint{}), c1.value_or(DevicePoint{}),
-                             c2.value_or(DevicePoint{}), c3.value_or(DevicePoint{})};
+        placeUnitSquare();
     } else if (currentHasHandles) {
         drawImage(surface, handles_, true);
     }
+    drawMaps(surface, current);
+}
 
+void PreviewEditor::drawOver(ImageSurface& surface, int current) {
+    if (current < 0 || current >= static_cast<int>(set_.transformations.size())) {
+        return;
+    }
+    const ClipSelection clip(surface, {left_ + 1, top_ + 1, right_ - 1, bottom_ - 1});
+    placeUnitSquare();
+    drawMaps(surface, current);
+}
+
+void PreviewEditor::drawMaps(ImageSurface& surface, int current) {
+    const model::Transformation& shown = set_.transformations[current];
     quadCount_ = 1;
     for (int i = 0; i < static_cast<int>(set_.transformations.size()); ++i) {
         const model::Transformation& t = set_.transformations[i];
@@ -189,21 +212,22 @@ bool PreviewEditor::dragStep(int current, int x, int y) {
     model::Transformation& t = set_.transformations[current];
     const double width = right_ - left_;
     const double height = bottom_ - top_;
-    const double yRange = static_cast<double>(y0_) - WorldTop;
+    const double xRange = world_.right - world_.left;
+    const double yRange = static_cast<double>(y0_) - world_.top;
     const DevicePoint p0 = handles_[0];
     switch (dragMode_) {
     case DragMode::None:
         return false;
     case DragMode::Move:
-        t.e = (x - left_) / width * 4.0 + WorldLeft;
-        t.f = (y - top_) / height * yRange + WorldTop;
+        t.e = (x - left_) / width * xRange + world_.left;
+        t.f = (y - top_) / height * yRange + world_.top;
         return true;
     case DragMode::FirstColumn:
-        t.a = (static_cast<double>(x) - p0.x) / width * 4.0;
+        t.a = (static_cast<double>(x) - p0.x) / width * xRange;
         t.c = (static_cast<double>(y) - p0.y) / height * yRange;
         return true;
     case DragMode::SecondColumn:
-        t.b = (static_cast<double>(x) - p0.x) / width * 4.0;
+        t.b = (static_cast<double>(x) - p0.x) / width * xRange;
         t.d = (static_cast<double>(y) - p0.y) / height * yRange;
         return true;
     case DragMode::Rotate: {

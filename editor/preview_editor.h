@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tamrek::editor {
@@ -24,9 +25,18 @@ enum class DragMode : int {
     Rotate = 4,       // P3: the matrix saved at the press, rotated about P0
 };
 
+// The part of the maps' plane that a preview shows: x from left to right, y from top down to
+// what the rectangle's aspect gives.
+struct WorldWindow {
+    double left = -1.5;
+    double right = 2.5;
+    double top = 2.6;
+};
+
 // The preview area of the main window: the unit square and its images under the enabled maps
 // in a fixed world window (x from -1.5 to 2.5, y from 2.6 down to y0), and four handles on the
-// current map's image with which the user drags it. It holds no coefficients of its own.
+// current map's image with which the user drags it. It holds no coefficients of its own. The
+// collage lab edits the maps with the same handles over a world window of its own.
 class PreviewEditor {
   public:
     // Colours of what the preview draws.
@@ -38,10 +48,14 @@ class PreviewEditor {
 
     explicit PreviewEditor(model::TransformationSet& set);
 
-    // The preview rectangle in the main window's client pixels, right and bottom exclusive.
-    void place(surfaces::Rect rect);
+    // The preview rectangle in the main window's client pixels, right and bottom exclusive,
+    // showing the world window (the main window's by default).
+    void place(surfaces::Rect rect, WorldWindow world = {});
     surfaces::Rect rect() const { return {left_, top_, right_, bottom_}; }
+    const WorldWindow& world() const { return world_; }
     float y0() const { return y0_; }
+    // The world point at the middle of a device pixel: toDevice's inverse.
+    std::pair<double, double> toWorld(double x, double y) const;
 
     // The device point of a world point. Mapped values that are not numbers give none; others
     // are held within a range that no drawing arithmetic can overflow.
@@ -51,6 +65,9 @@ class PreviewEditor {
     // full: fill with white first; otherwise erase the current map's last image in white
     // (after a drag step). The surface's pen, brush and clip are as they were afterwards.
     void draw(surfaces::ImageSurface& surface, int current, bool full);
+    // The unit square, the maps' images of it and the current map's handles over what the
+    // surface holds inside the frame (a picture drawn there first), clipped as draw() is.
+    void drawOver(surfaces::ImageSurface& surface, int current);
 
     // A press at (x, y): true when it hits a handle of the current map, which starts a drag.
     bool press(int current, int x, int y);
@@ -73,12 +90,15 @@ class PreviewEditor {
     std::optional<std::array<DevicePoint, 4>> handlePoints(const model::Transformation& t) const;
     void drawImage(surfaces::ImageSurface& surface, const std::array<DevicePoint, 4>& p,
                    bool erase) const;
+    void placeUnitSquare();
+    void drawMaps(surfaces::ImageSurface& surface, int current);
 
     model::TransformationSet& set_;
     int right_ = 0;
     int left_ = 0;
     int bottom_ = 0;
     int top_ = 0;
+    WorldWindow world_;
     float y0_ = 0.0f;
     std::vector<Quad> quads_; // quad 0 is the unit square; capacity one per map slot
     int quadCount_ = 0;

@@ -481,6 +481,82 @@ inline constexpr const char* ExplorerZoomDescription = QT_TRANSLATE_NOOP(
     "messages",
     "1 は描画ウィンドウと同じ表示、最大 1e13（1e6 は 1,000,000 倍）。Enter で移動します。");
 
+// The collage lab: its window, its controls and what it says.
+inline constexpr const char* CollageMenuText = QT_TRANSLATE_NOOP("messages", "コラージュ...");
+inline constexpr const char* CollageTitle = QT_TRANSLATE_NOOP("messages", "コラージュ");
+inline constexpr const char* CollageTargetButton = QT_TRANSLATE_NOOP("messages", "目標の画像...");
+inline constexpr const char* CollageFigureTargetButton =
+    QT_TRANSLATE_NOOP("messages", "現在の図形を目標にする");
+inline constexpr const char* CollageMapLabel = QT_TRANSLATE_NOOP("messages", "選んだ式:");
+inline constexpr const char* CollageMapItemFormat = QT_TRANSLATE_NOOP("messages", "式%1");
+inline constexpr const char* CollageThreePointsButton = QT_TRANSLATE_NOOP("messages", "3 点で指定");
+inline constexpr const char* CollageRefineButton = QT_TRANSLATE_NOOP("messages", "微調整");
+inline constexpr const char* CollageRefineSelected = QT_TRANSLATE_NOOP("messages", "選んだ式だけ");
+inline constexpr const char* CollageRefineAll = QT_TRANSLATE_NOOP("messages", "すべての式");
+inline constexpr const char* CollageRunButton = QT_TRANSLATE_NOOP("messages", "実行して比べる");
+inline constexpr const char* CollageTargetFilter = QT_TRANSLATE_NOOP(
+    "messages", "画像ファイル (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|"
+                "すべてのファイル (*.*)|*.*||");
+inline constexpr const char* CollageNoTarget =
+    QT_TRANSLATE_NOOP("messages", "目標の画像を選ぶか、現在の図形を目標にしてください。");
+inline constexpr const char* CollageTargetFormat = QT_TRANSLATE_NOOP("messages", "目標: %1");
+inline constexpr const char* CollageFigureTargetName = QT_TRANSLATE_NOOP("messages", "現在の図形");
+// The figures, joined by the explorer's separator: %1 as the grid's pixels, %2 the maps' units.
+inline constexpr const char* CollageHausdorffFormat =
+    QT_TRANSLATE_NOOP("messages", "h = %1 画素（%2）");
+inline constexpr const char* CollageCoveredFormat = QT_TRANSLATE_NOOP("messages", "被覆率 %1 %");
+inline constexpr const char* CollageSpillFormat = QT_TRANSLATE_NOOP("messages", "はみ出し率 %1 %");
+inline constexpr const char* CollageContractionFormat = QT_TRANSLATE_NOOP("messages", "s = %1");
+inline constexpr const char* CollageBoundFormat =
+    QT_TRANSLATE_NOOP("messages", "上限 h / (1 − s) = %1");
+inline constexpr const char* CollageNoBound = QT_TRANSLATE_NOOP(
+    "messages", "上限 h / (1 − s) = —（s ≥ 1 の式があるので上限は成り立ちません）");
+inline constexpr const char* CollageRunFiguresFormat =
+    QT_TRANSLATE_NOOP("messages", "実行: d(A, T) = %1（%2 画素）　重なり率 %3");
+inline constexpr const char* CollageNoRunFigures =
+    QT_TRANSLATE_NOOP("messages", "実行: 「実行して比べる」で d(A, T) と重なり率が出ます");
+inline constexpr const char* CollageMeaning = QT_TRANSLATE_NOOP(
+    "messages",
+    "灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、"
+    "被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合"
+    "（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。");
+inline constexpr const char* CollageViewHint = QT_TRANSLATE_NOOP(
+    "messages", "ハンドルをドラッグすると式が変わります。目標の枠の中をドラッグすると目標が動き、"
+                "ホイールで大きさが変わります。");
+inline constexpr const char* CollagePickFromFormat =
+    QT_TRANSLATE_NOOP("messages", "目標の %1 点目をクリックしてください（Esc でやめます）。");
+inline constexpr const char* CollagePickToFormat =
+    QT_TRANSLATE_NOOP("messages", "%1 点目の行き先をクリックしてください（Esc でやめます）。");
+inline constexpr const char* CollageThreePointsFailed =
+    QT_TRANSLATE_NOOP("messages", "3 点で式を指定できません。\n%1");
+inline constexpr const char* CollageRefineProgress =
+    QT_TRANSLATE_NOOP("messages", "微調整しています...");
+inline constexpr const char* CollageRefineCancel = QT_TRANSLATE_NOOP("messages", "中止");
+inline constexpr const char* CollageRefineDoneFormat =
+    QT_TRANSLATE_NOOP("messages", "微調整でコストが下がりました（前 %1、後 %2）。");
+inline constexpr const char* CollageRefineNoBetter =
+    QT_TRANSLATE_NOOP("messages", "微調整ではこれ以上よくなりませんでした。");
+inline constexpr const char* CollageRefineNothing =
+    QT_TRANSLATE_NOOP("messages", "微調整する有効な式がありません。");
+inline constexpr const char* CollageThreePointsStepFormat =
+    QT_TRANSLATE_NOOP("messages", "式%1を 3 点で指定");
+inline constexpr const char* CollageRefineStepFormat =
+    QT_TRANSLATE_NOOP("messages", "式%1の微調整");
+inline constexpr const char* CollageRefineAllStep =
+    QT_TRANSLATE_NOOP("messages", "すべての式の微調整");
+// The lab's controls, for a screen reader and as tooltips.
+inline constexpr const char* CollageAreaName = QT_TRANSLATE_NOOP("messages", "コラージュの図");
+inline constexpr const char* CollageAreaDescription = QT_TRANSLATE_NOOP(
+    "messages",
+    "目標と各式による像。ハンドルのドラッグで式が、枠の中のドラッグとホイールで目標の位置と"
+    "大きさが変わります。");
+inline constexpr const char* CollageMapName = QT_TRANSLATE_NOOP("messages", "選んだ式");
+inline constexpr const char* CollageMapDescription =
+    QT_TRANSLATE_NOOP("messages", "ハンドルでドラッグし、3 点で指定し、微調整する式です。");
+inline constexpr const char* CollageScopeName = QT_TRANSLATE_NOOP("messages", "微調整する式");
+inline constexpr const char* CollageScopeDescription =
+    QT_TRANSLATE_NOOP("messages", "選んだ式だけか、すべての有効な式かを最長 2 秒微調整します。");
+inline constexpr const char* CollageFiguresName = QT_TRANSLATE_NOOP("messages", "コラージュの値");
 // The collage's target pictures and the map from three points. %1 of CollageCannotRead is the
 // system's reason; %1 and %2 of CollageTooLarge are the limits in MiB and in Mi pixels.
 inline constexpr const char* CollageCannotRead =
@@ -490,9 +566,11 @@ inline constexpr const char* CollageNotAPicture = QT_TRANSLATE_NOOP(
 inline constexpr const char* CollageTooLarge = QT_TRANSLATE_NOOP(
     "messages", "目標の画像が大きすぎます。%1 MiB、%2 M 画素までの画像を読み込めます。");
 inline constexpr const char* CollageEmptyShape = QT_TRANSLATE_NOOP(
-    "messages", "目標の画像に図形がありません。\n50 % の灰色より暗く透明でない画素が図形になります。");
+    "messages",
+    "目標の画像に図形がありません。\n50 % の灰色より暗く透明でない画素が図形になります。");
 inline constexpr const char* CollageFullShape = QT_TRANSLATE_NOOP(
-    "messages", "目標の画像全体が図形になります。\n50 % の灰色より明るいか透明な画素が背景になります。");
+    "messages",
+    "目標の画像全体が図形になります。\n50 % の灰色より明るいか透明な画素が背景になります。");
 inline constexpr const char* ThreePointsOnOneLine =
     QT_TRANSLATE_NOOP("messages", "元の 3 点が一直線上にあるため、式が決まりません。");
 

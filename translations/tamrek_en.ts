@@ -1043,5 +1043,175 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <source>元の 3 点が一直線上にあるため、式が決まりません。</source>
         <translation>The three points lie on one line, so they determine no map.</translation>
     </message>
+    <message>
+        <source>コラージュ...</source>
+        <translation>Collage...</translation>
+    </message>
+    <message>
+        <source>コラージュ</source>
+        <translation>Collage</translation>
+    </message>
+    <message>
+        <source>目標の画像...</source>
+        <translation>Target Picture...</translation>
+    </message>
+    <message>
+        <source>現在の図形を目標にする</source>
+        <translation>Use the current figure as the target</translation>
+    </message>
+    <message>
+        <source>選んだ式:</source>
+        <translation>Selected map:</translation>
+    </message>
+    <message>
+        <source>式%1</source>
+        <translation>Map %1</translation>
+    </message>
+    <message>
+        <source>3 点で指定</source>
+        <translation>Map from 3 points</translation>
+    </message>
+    <message>
+        <source>微調整</source>
+        <translation>Refine</translation>
+    </message>
+    <message>
+        <source>選んだ式だけ</source>
+        <translation>The selected map</translation>
+    </message>
+    <message>
+        <source>すべての式</source>
+        <translation>All maps</translation>
+    </message>
+    <message>
+        <source>実行して比べる</source>
+        <translation>Run and compare</translation>
+    </message>
+    <message>
+        <source>画像ファイル (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|すべてのファイル (*.*)|*.*||</source>
+        <translation>Picture files (*.png *.jpg *.jpeg *.bmp *.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>目標の画像を選ぶか、現在の図形を目標にしてください。</source>
+        <translation>Choose a target picture, or use the current figure as the target.</translation>
+    </message>
+    <message>
+        <source>目標: %1</source>
+        <translation>Target: %1</translation>
+    </message>
+    <message>
+        <source>現在の図形</source>
+        <translation>the current figure</translation>
+    </message>
+    <message>
+        <source>h = %1 画素（%2）</source>
+        <translation>h = %1 px (%2)</translation>
+    </message>
+    <message>
+        <source>被覆率 %1 %</source>
+        <translation>covered %1 %</translation>
+    </message>
+    <message>
+        <source>はみ出し率 %1 %</source>
+        <translation>spill %1 %</translation>
+    </message>
+    <message>
+        <source>s = %1</source>
+        <translation>s = %1</translation>
+    </message>
+    <message>
+        <source>上限 h / (1 − s) = %1</source>
+        <translation>bound h / (1 − s) = %1</translation>
+    </message>
+    <message>
+        <source>上限 h / (1 − s) = —（s ≥ 1 の式があるので上限は成り立ちません）</source>
+        <translation>bound h / (1 − s) = — (a map has s ≥ 1, so no bound holds)</translation>
+    </message>
+    <message>
+        <source>実行: d(A, T) = %1（%2 画素）&#x3000;重なり率 %3</source>
+        <translation>Run: d(A, T) = %1 (%2 px)  overlap %3</translation>
+    </message>
+    <message>
+        <source>実行: 「実行して比べる」で d(A, T) と重なり率が出ます</source>
+        <translation>Run: “Run and compare” gives d(A, T) and the overlap</translation>
+    </message>
+    <message>
+        <source>ハンドルをドラッグすると式が変わります。目標の枠の中をドラッグすると目標が動き、ホイールで大きさが変わります。</source>
+        <translation>Drag a handle to change a map. Drag inside the target&apos;s frame to move the target; the wheel scales it.</translation>
+    </message>
+    <message>
+        <source>目標の %1 点目をクリックしてください（Esc でやめます）。</source>
+        <translation>Click point %1 of the target (Esc stops).</translation>
+    </message>
+    <message>
+        <source>%1 点目の行き先をクリックしてください（Esc でやめます）。</source>
+        <translation>Click where point %1 goes (Esc stops).</translation>
+    </message>
+    <message>
+        <source>3 点で式を指定できません。
+%1</source>
+        <translation>The map cannot be set from these 3 points.
+%1</translation>
+    </message>
+    <message>
+        <source>微調整しています...</source>
+        <translation>Refining...</translation>
+    </message>
+    <message>
+        <source>微調整でコストが下がりました（前 %1、後 %2）。</source>
+        <translation>Refine lowered the cost from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>微調整ではこれ以上よくなりませんでした。</source>
+        <translation>Refine found nothing better.</translation>
+    </message>
+    <message>
+        <source>微調整する有効な式がありません。</source>
+        <translation>There is no enabled map to refine.</translation>
+    </message>
+    <message>
+        <source>式%1を 3 点で指定</source>
+        <translation>Map %1 from 3 Points</translation>
+    </message>
+    <message>
+        <source>式%1の微調整</source>
+        <translation>Refine Map %1</translation>
+    </message>
+    <message>
+        <source>すべての式の微調整</source>
+        <translation>Refine All Maps</translation>
+    </message>
+    <message>
+        <source>コラージュの図</source>
+        <translation>Collage picture</translation>
+    </message>
+    <message>
+        <source>目標と各式による像。ハンドルのドラッグで式が、枠の中のドラッグとホイールで目標の位置と大きさが変わります。</source>
+        <translation>The target and its images under the maps. Dragging a handle changes a map; dragging inside the frame and the wheel move and scale the target.</translation>
+    </message>
+    <message>
+        <source>選んだ式</source>
+        <translation>Selected map</translation>
+    </message>
+    <message>
+        <source>ハンドルでドラッグし、3 点で指定し、微調整する式です。</source>
+        <translation>The map that the handles drag, the 3 points set and Refine moves.</translation>
+    </message>
+    <message>
+        <source>微調整する式</source>
+        <translation>Maps to refine</translation>
+    </message>
+    <message>
+        <source>選んだ式だけか、すべての有効な式かを最長 2 秒微調整します。</source>
+        <translation>Refine moves the selected map alone or every enabled map, for at most 2 seconds.</translation>
+    </message>
+    <message>
+        <source>コラージュの値</source>
+        <translation>Collage figures</translation>
+    </message>
+    <message>
+        <source>灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。</source>
+        <translation>Grey is the target T, the colors are its images under the maps. h is the Hausdorff distance between T and the union of its images, covered the share of T that the images cover (red where they do not), spill the share of the images outside T (blue), s the largest contraction of the maps. The figure A lies within the bound h / (1 − s) of T.</translation>
+    </message>
 </context>
 </TS>

@@ -342,9 +342,9 @@ class ProgramTest : public ::testing::Test {
         return expected;
     }
 
-    // Starts tamrek on the file of its command line, answers the load message and runs the set
-    // with Enter: the main window and the canvas (empty names when one did not come).
-    std::pair<QString, QString> runFile(const QString& file) {
+    // Starts tamrek on the file of its command line and answers the load message: the main
+    // window (empty when it did not come).
+    QString startWithFile(const QString& file) {
         if (start({file}).isEmpty()) {
             return {};
         }
@@ -368,6 +368,16 @@ class ProgramTest : public ::testing::Test {
         const QString main = windows[0];
         keys(windows[1], {QStringLiteral("Return")});
         waitUntilGone(windows[1], QStringLiteral("^Tamrek$"));
+        return main;
+    }
+
+    // The same, and then runs the set with Enter: the main window and the canvas (empty names
+    // when one did not come).
+    std::pair<QString, QString> runFile(const QString& file) {
+        const QString main = startWithFile(file);
+        if (main.isEmpty()) {
+            return {};
+        }
         keys(main, {QStringLiteral("Return")});
         const QString canvas = waitForWindow(QStringLiteral("^Tamrek 描画キャンバス$"));
         if (canvas.isEmpty()) {
@@ -670,6 +680,101 @@ TEST_F(ProgramTest, UnsavedEditsSurviveASignalAndAreOfferedAtTheNextStart) {
         EXPECT_EQ(waitForExit(), 0);
         EXPECT_TRUE(kept.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+// The top left of a 4 x 4 block of black pixels in the shot's rows from `top` to `bottom` (a
+// handle of the current map: the lab draws nothing else so), or none.
+std::optional<QPoint> blackHandle(const QImage& shot, int top, int bottom) {
+    for (int y = top; y + 4 <= bottom; ++y) {
+        for (int x = 0; x + 4 <= shot.width(); ++x) {
+            bool all = true;
+            for (int dy = 0; dy < 4 && all; ++dy) {
+                for (int dx = 0; dx < 4 && all; ++dx) {
+                    all = (shot.pixel(x + dx, y + dy) & 0xFFFFFF) == 0;
+                }
+            }
+            if (all) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The rows of the lab's picture in its screenshot: the longest run of rows that are white at
+// their middle pixel (the picture lies across the window's middle).
+std::pair<int, int> pictureRows(const QImage& shot) {
+    int bestTop = 0;
+    int bestBottom = 0;
+    int top = -1;
+    for (int y = 0; y <= shot.height(); ++y) {
+        const bool white =
+            y < shot.height() && (shot.pixel(shot.width() / 8, y) & 0xFFFFFF) == 0xFFFFFF;
+        if (white && top < 0) {
+            top = y;
+        } else if (!white && top >= 0) {
+            if (y - top > bestBottom - bestTop) {
+                bestTop = top;
+                bestBottom = y;
+            }
+            top = -1;
+        }
+    }
+    return {bestTop, bestBottom};
+}
+
+// Ctrl+L opens the collage lab; the leaf's picture is loaded through the chooser, and a drag of
+// a handle changes the figures under the picture, h first among them.
+TEST_F(ProgramTest, TheCollageLabShowsTheLeafAndItsFiguresFollowADraggedHandle) {
+    const QString set = QDir(Examples).absoluteFilePath(QStringLiteral("leaf_start.tmk"));
+    const QString target = QDir(Examples).absoluteFilePath(QStringLiteral("leaf_target.png"));
+    const QString main = startWithFile(set);
+    ASSERT_FALSE(main.isEmpty());
+    keys(main, {QStringLiteral("ctrl+l")});
+    const QString lab = waitForWindow(QStringLiteral("^コラージュ$"));
+    ASSERT_FALSE(lab.isEmpty());
+
+    // The focus starts on the picture; the next tab stop is the target's button.
+    keys(lab, {QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString chooser = waitForWindow(QStringLiteral("^ファイルを開く$"));
+    ASSERT_FALSE(chooser.isEmpty());
+    typeText(chooser, target);
+    keys(chooser, {QStringLiteral("Return")});
+    waitUntilGone(chooser, QStringLiteral("^ファイルを開く$"));
+    pause(500);
+
+    const QImage before = screenshot(lab);
+    const auto [top, bottom] = pictureRows(before);
+    ASSERT_GT(bottom - top, 200) << "no picture in the lab";
+    const std::optional<QPoint> handle = blackHandle(before, top + 2, bottom - 2);
+    ASSERT_TRUE(handle.has_value()) << "no handle in the lab's picture";
+    // The figures' first line: under the picture.
+    const QRect figures(0, bottom + 2, before.width(), 16);
+
+    const QPoint grab = *handle + QPoint(1, 1);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), lab,
+             QString::number(grab.x()), QString::number(grab.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), lab,
+                 QString::number(grab.x() + 8 * step), QString::number(grab.y() - 6 * step)});
+        pause(50);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pause(500);
+    const QImage after = screenshot(lab);
+    EXPECT_NE(after.copy(figures), before.copy(figures)) << "the figures did not change";
+    EXPECT_NE(after.copy(0, top, after.width(), bottom - top),
+              before.copy(0, top, before.width(), bottom - top));
+
+    // The drag is a change of the set: the main window asks before it closes.
+    keys(lab, {QStringLiteral("Escape")});
+    waitUntilGone(lab, QStringLiteral("^コラージュ$"));
+    keys(main, {QStringLiteral("Escape")});
+    const QString question = waitForWindow(QStringLiteral("^Tamrek$"), {main});
+    ASSERT_FALSE(question.isEmpty());
+    keys(question, {QStringLiteral("n")});
+    EXPECT_EQ(waitForExit(), 0);
 }
 
 } // namespace

@@ -121,13 +121,15 @@ TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
     QAction* undoEntry = action("undoAction");
     QAction* redoEntry = action("redoAction");
     const QList<QAction*> menu = editor->actions();
-    ASSERT_EQ(menu.size(), 6);
+    ASSERT_EQ(menu.size(), 7);
     EXPECT_EQ(menu[0], undoEntry);
     EXPECT_EQ(menu[1], redoEntry);
     EXPECT_TRUE(menu[2]->isSeparator());
     EXPECT_EQ(menu[3]->text(), text(messages::IfsExportMenuText));
-    EXPECT_TRUE(menu[4]->isSeparator());
-    EXPECT_EQ(menu[5]->text(), text(messages::AboutMenuText));
+    EXPECT_EQ(menu[4]->text(), text(messages::CollageMenuText));
+    EXPECT_EQ(menu[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(menu[5]->isSeparator());
+    EXPECT_EQ(menu[6]->text(), text(messages::AboutMenuText));
 
     EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
     EXPECT_FALSE(undoEntry->isEnabled());
