@@ -5,9 +5,10 @@
 #include "surfaces/pixel_color.h"
 
 #include <algorithm>
-#include <barrier>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace tamrek::picture {
@@ -474,6 +475,32 @@ class CopyWalk {
     bool stopped_ = false;
 };
 
+// Where the threads wait for each other between two first maps, on atomics of its own: the
+// waits of the standard library's barrier and condition variable happen inside its shared
+// library, where ThreadSanitizer does not see them and reports the rounds as races.
+class RoundBarrier {
+  public:
+    explicit RoundBarrier(int count) : count_(count) {}
+
+    void arriveAndWait() {
+        const unsigned round = round_.load(std::memory_order_acquire);
+        if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
+            // The others wait for the round to change, so none arrives again before this.
+            arrived_.store(0, std::memory_order_relaxed);
+            round_.fetch_add(1, std::memory_order_acq_rel);
+            return;
+        }
+        while (round_.load(std::memory_order_acquire) == round) {
+            std::this_thread::yield();
+        }
+    }
+
+  private:
+    int count_;
+    std::atomic<int> arrived_{0};
+    std::atomic<unsigned> round_{0};
+};
+
 // Draws the step on `threads` threads: the first maps one after another, the pieces of each
 // shared by all threads, each taking the next. Every pixel of one first map's copies is lit
 // before the next map's begin, so that the lowest first map keeps a pixel.
@@ -490,7 +517,7 @@ void drawOnThreads(CopyStepShared& shared, int threads, surfaces::TaskProgress* 
     threads = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(largest, 1)));
     std::vector<std::atomic<std::size_t>> next(rounds.size());
     std::atomic<std::size_t> done{0};
-    std::barrier roundEnd(threads);
+    RoundBarrier roundEnd(threads);
     auto work = [&] {
         CopyWalk walk(shared);
         for (std::size_t k = 0; k < rounds.size(); ++k) {
@@ -502,7 +529,7 @@ void drawOnThreads(CopyStepShared& shared, int threads, surfaces::TaskProgress* 
                     progress->report(static_cast<int>(1000 * finished / total));
                 }
             }
-            roundEnd.arrive_and_wait();
+            roundEnd.arriveAndWait();
         }
     };
     std::vector<std::thread> helpers;
