@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace tamrek::editor {
@@ -191,6 +192,32 @@ void FormulaEditor::nameControlsForScreenReaders() {
 
 // The window's context menu and its keys, in one place.
 void FormulaEditor::createActions() {
+    // The load, save and exit buttons by key as well; a field keeps the focus, so what is typed
+    // in it is committed first, as a click on the button would.
+    const std::tuple<const char*, const char*, QKeySequence, void (EditorCommands::*)()>
+        fileEntries[] = {{"loadAction", messages::LoadMenuText, QKeySequence(Qt::CTRL | Qt::Key_O),
+                          &EditorCommands::load},
+                         {"saveAction", messages::SaveMenuText, QKeySequence(Qt::CTRL | Qt::Key_S),
+                          &EditorCommands::save},
+                         {"quitAction", messages::QuitMenuText, QKeySequence(Qt::CTRL | Qt::Key_Q),
+                          &EditorCommands::exit}};
+    for (const auto& [name, text, key, command] : fileEntries) {
+        auto* action = new QAction(messages::tr(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (preview_.dragMode() == DragMode::None) {
+                commitFocusedField();
+                (commands_.*command)();
+            }
+        });
+        addAction(action);
+    }
+    auto* afterFile = new QAction(this);
+    afterFile->setSeparator(true);
+    addAction(afterFile);
+
     // Undo and redo from anywhere in the window; a field's own keys give way to them (see
     // eventFilter), and they take back the field's typing first.
     undoAction_ = new QAction(this);

@@ -111,6 +111,9 @@ inline constexpr const char* PrintCannotStartDoc =
 inline constexpr const char* PrintCannotStartPage =
     QT_TRANSLATE_NOOP("messages", "ページの印刷が開始できません。");
 
+// The canvas's context menu: its copy and print buttons, with their keys.
+inline constexpr const char* CopyMenuText = QT_TRANSLATE_NOOP("messages", "コピー");
+inline constexpr const char* PrintMenuText = QT_TRANSLATE_NOOP("messages", "印刷...");
 // The canvas's context menu: the picture saved as a PNG file, at the canvas's size or larger.
 inline constexpr const char* SavePictureMenuText = QT_TRANSLATE_NOOP("messages", "画像を保存...");
 inline constexpr const char* SaveLargePictureMenuText =
@@ -225,6 +228,10 @@ inline constexpr const char* LoadFileFilter = QT_TRANSLATE_NOOP(
 inline constexpr const char* IfsFileFilter =
     QT_TRANSLATE_NOOP("messages", "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||");
 inline constexpr const char* IfsFileExtension = ".ifs";
+// The main window's context menu: its load, save and exit buttons, with their keys.
+inline constexpr const char* LoadMenuText = QT_TRANSLATE_NOOP("messages", "読み込み...");
+inline constexpr const char* SaveMenuText = QT_TRANSLATE_NOOP("messages", "保存...");
+inline constexpr const char* QuitMenuText = QT_TRANSLATE_NOOP("messages", "終了");
 inline constexpr const char* IfsExportMenuText =
     QT_TRANSLATE_NOOP("messages", "IFS 形式で書き出し...");
 inline constexpr const char* IfsExportDoneFormat =

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <climits>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -436,6 +438,55 @@ TEST_F(CommandsTest, ExitAfterASaveClosesWithoutAsking) {
     click("exitButton");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The keys press the buttons from a field being typed in: its text is committed first, as a
+// click on the button, which takes the focus, commits it.
+TEST_F(CommandsTest, CtrlOCtrlSAndCtrlQDoWhatLoadSaveAndExitDo) {
+    const QList<QAction*> menu = editor->actions();
+    ASSERT_GE(menu.size(), 4);
+    const std::pair<QString, QKeySequence> entries[] = {
+        {text(messages::LoadMenuText), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {text(messages::SaveMenuText), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {text(messages::QuitMenuText), QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(menu[i]->text(), entries[i].first);
+        EXPECT_EQ(menu[i]->shortcut(), entries[i].second);
+    }
+    EXPECT_TRUE(menu[3]->isSeparator());
+
+    enableMaps({0});
+    QLineEdit* a = field("coefficientA");
+    typeInto(a, "0.75");
+    prompter.queueFile("typed");
+    QTest::keyClick(a, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::SaveNotice), text("1 個の変換式を保存しました。")}));
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Save);
+    EXPECT_EQ(map(0).a, 0.75);
+    EXPECT_EQ(fileBytes("typed.tmk"), writtenBy(set()));
+    EXPECT_FALSE(unsavedChanges());
+
+    writeFile("three.tmk", ThreeMaps);
+    typeInto(a, "0.25");
+    prompter.clearRecords();
+    prompter.queueAnswer(MessageAnswer::No);
+    prompter.queueFile("three.tmk");
+    QTest::keyClick(a, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::ChangePrompt), text("3 個の変換式を読み込みました。")}));
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Open);
+    EXPECT_EQ(state().fileName, "three.tmk");
+
+    // Quit asks about the typed change too; No closes the window.
+    typeInto(a, "0.125");
+    prompter.clearRecords();
+    prompter.queueAnswer(MessageAnswer::No);
+    QTest::keyClick(a, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(ColorEditorTest, ARunCarriesTheColourFeatures) {

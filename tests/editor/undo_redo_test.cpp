@@ -121,15 +121,16 @@ TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
     QAction* undoEntry = action("undoAction");
     QAction* redoEntry = action("redoAction");
     const QList<QAction*> menu = editor->actions();
-    ASSERT_EQ(menu.size(), 7);
-    EXPECT_EQ(menu[0], undoEntry);
-    EXPECT_EQ(menu[1], redoEntry);
-    EXPECT_TRUE(menu[2]->isSeparator());
-    EXPECT_EQ(menu[3]->text(), text(messages::IfsExportMenuText));
-    EXPECT_EQ(menu[4]->text(), text(messages::CollageMenuText));
-    EXPECT_EQ(menu[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_TRUE(menu[5]->isSeparator());
-    EXPECT_EQ(menu[6]->text(), text(messages::AboutMenuText));
+    // After the load, save and exit entries and their separator.
+    ASSERT_EQ(menu.size(), 11);
+    EXPECT_EQ(menu[4], undoEntry);
+    EXPECT_EQ(menu[5], redoEntry);
+    EXPECT_TRUE(menu[6]->isSeparator());
+    EXPECT_EQ(menu[7]->text(), text(messages::IfsExportMenuText));
+    EXPECT_EQ(menu[8]->text(), text(messages::CollageMenuText));
+    EXPECT_EQ(menu[8]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(menu[9]->isSeparator());
+    EXPECT_EQ(menu[10]->text(), text(messages::AboutMenuText));
 
     EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
     EXPECT_FALSE(undoEntry->isEnabled());
