@@ -176,7 +176,7 @@ inline constexpr const char* TraceStartPoint = QT_TRANSLATE_NOOP("messages", "�
 
 // The explorer: the attractor at any zoom, and the copy machine step by step.
 inline constexpr const char* ExplorerMenuText = QT_TRANSLATE_NOOP("messages", "拡大表示...");
-inline constexpr const char* ExplorerTitle = QT_TRANSLATE_NOOP("messages", "拡大表示");
+inline constexpr const char* ExplorerTitle = QT_TRANSLATE_NOOP("messages", "Tamrek 拡大表示");
 inline constexpr const char* ExplorerAttractorMode = QT_TRANSLATE_NOOP("messages", "図形");
 inline constexpr const char* ExplorerStepsMode = QT_TRANSLATE_NOOP("messages", "図形の反復");
 inline constexpr const char* ExplorerSquareShape = QT_TRANSLATE_NOOP("messages", "正方形");

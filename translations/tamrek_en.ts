@@ -699,8 +699,8 @@ IFS「%1」が見つかりませんでした。</source>
         <translation>Zoom View...</translation>
     </message>
     <message>
-        <source>拡大表示</source>
-        <translation>Zoom View</translation>
+        <source>Tamrek 拡大表示</source>
+        <translation>Tamrek Zoom View</translation>
     </message>
     <message>
         <source>図形</source>
