@@ -488,6 +488,24 @@ inline constexpr const char* ExplorerZoomDescription = QT_TRANSLATE_NOOP(
     "messages",
     "1 は描画ウィンドウと同じ表示、最大 1e13（1e6 は 1,000,000 倍）。Enter で移動します。");
 
+// The settings kept between runs: the choosers' folders and the files used last.
+inline constexpr const char* SettingsUnreadableFormat = QT_TRANSLATE_NOOP(
+    "messages",
+    "tamrek: 設定ファイル %1 を読めません（%2）。最近使ったファイルと前回のフォルダなしで"
+    "始めます。ファイルはそのままにします。");
+inline constexpr const char* SettingsUnwritableFormat = QT_TRANSLATE_NOOP(
+    "messages",
+    "tamrek: 設定ファイル %1 に書き込めません（%2）。最近使ったファイルと前回のフォルダは"
+    "この実行の間だけ覚えます。");
+inline constexpr const char* SettingsNotOurs =
+    QT_TRANSLATE_NOOP("messages", "Tamrek の設定ファイルの形式ではありません");
+inline constexpr const char* SettingsNoFolder =
+    QT_TRANSLATE_NOOP("messages", "フォルダを作れません");
+inline constexpr const char* RecentFilesMenuText =
+    QT_TRANSLATE_NOOP("messages", "最近使ったファイル");
+inline constexpr const char* RecentFileMissingFormat =
+    QT_TRANSLATE_NOOP("messages", "%1 が見つかりません。最近使ったファイルから外しました。");
+
 // The collage lab: its window, its controls and what it says.
 inline constexpr const char* CollageMenuText = QT_TRANSLATE_NOOP("messages", "コラージュ...");
 inline constexpr const char* CollageTitle = QT_TRANSLATE_NOOP("messages", "コラージュ");

@@ -1233,5 +1233,29 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <source>終了</source>
         <translation>Quit</translation>
     </message>
+    <message>
+        <source>tamrek: 設定ファイル %1 を読めません（%2）。最近使ったファイルと前回のフォルダなしで始めます。ファイルはそのままにします。</source>
+        <translation>tamrek: cannot read the settings file %1 (%2). Starting without the recent files and the last folders; the file is left as it is.</translation>
+    </message>
+    <message>
+        <source>tamrek: 設定ファイル %1 に書き込めません（%2）。最近使ったファイルと前回のフォルダはこの実行の間だけ覚えます。</source>
+        <translation>tamrek: cannot write the settings file %1 (%2). The recent files and the last folders are kept for this run only.</translation>
+    </message>
+    <message>
+        <source>Tamrek の設定ファイルの形式ではありません</source>
+        <translation>not a Tamrek settings file</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません</source>
+        <translation>its folder cannot be made</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>%1 が見つかりません。最近使ったファイルから外しました。</source>
+        <translation>%1 cannot be found. It has been taken off the recent files.</translation>
+    </message>
 </context>
 </TS>

@@ -618,6 +618,31 @@ TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
     }
 }
 
+// A settings file that is not the program's: it starts all the same, without the recent files,
+// says so once on stderr and leaves the file as it is.
+TEST_F(ProgramTest, StartsDespiteASettingsFileItCannotReadAndSaysSoOnce) {
+    QDir root(folder_.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("config/tamrek")));
+    const QString settings = root.filePath(QStringLiteral("config/tamrek/settings"));
+    const QByteArray broken = "[General]\nrecent=fern.tmk\n";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(broken);
+    }
+    environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    channels_ = QProcess::ForwardedOutputChannel; // what it says on stderr is read here
+    const QString main = start();
+    ASSERT_FALSE(main.isEmpty());
+    keys(main, {QStringLiteral("Escape")});
+    EXPECT_EQ(waitForExit(), 0);
+    const QString said = QString::fromUtf8(program_.readAllStandardError());
+    EXPECT_EQ(said.count(settings), 1) << said.toStdString();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), broken);
+}
+
 // Unsaved edits survive the program's end: SIGTERM keeps them at once, says where and ends the
 // program as the signal does; SIGKILL, which nothing can answer, finds them already on disk, a
 // moment after the change. The next start offers them, and they load as unsaved; the set stays

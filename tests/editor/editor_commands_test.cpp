@@ -12,7 +12,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -444,16 +447,17 @@ TEST_F(CommandsTest, ExitAfterASaveClosesWithoutAsking) {
 // click on the button, which takes the focus, commits it.
 TEST_F(CommandsTest, CtrlOCtrlSAndCtrlQDoWhatLoadSaveAndExitDo) {
     const QList<QAction*> menu = editor->actions();
-    ASSERT_GE(menu.size(), 4);
+    ASSERT_GE(menu.size(), 5);
     const std::pair<QString, QKeySequence> entries[] = {
         {text(messages::LoadMenuText), QKeySequence(Qt::CTRL | Qt::Key_O)},
         {text(messages::SaveMenuText), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {text(messages::RecentFilesMenuText), QKeySequence()},
         {text(messages::QuitMenuText), QKeySequence(Qt::CTRL | Qt::Key_Q)}};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(menu[i]->text(), entries[i].first);
         EXPECT_EQ(menu[i]->shortcut(), entries[i].second);
     }
-    EXPECT_TRUE(menu[3]->isSeparator());
+    EXPECT_TRUE(menu[4]->isSeparator());
 
     enableMaps({0});
     QLineEdit* a = field("coefficientA");
@@ -487,6 +491,57 @@ TEST_F(CommandsTest, CtrlOCtrlSAndCtrlQDoWhatLoadSaveAndExitDo) {
     QTest::keyClick(a, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(CommandsTest, TheRecentFilesOfferWhatWasLoadedAndSavedAndDropOneThatIsGone) {
+    QTemporaryDir config;
+    const QString settingsPath = QDir(config.path()).filePath(QStringLiteral("tamrek/settings"));
+    platform::UserSettings settings(settingsPath);
+    editor->setUserSettings(&settings);
+    auto* entry = editor->findChild<QAction*>(QStringLiteral("recentFilesAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled()) << "nothing used yet";
+    QMenu* recent = entry->menu();
+    ASSERT_NE(recent, nullptr);
+    const auto shownEntries = [&] {
+        QStringList texts;
+        for (const QAction* a : recent->actions()) {
+            texts << a->text();
+        }
+        return texts;
+    };
+    const QString folder = QDir::toNativeSeparators(QDir(prompter.folder()).absolutePath());
+    const QString three = writeFile("three.tmk", ThreeMaps);
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    prompter.queueFile("pair & co");
+    click("saveButton");
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(shownEntries(),
+              (QStringList{"&1 pair && co.tmk (" + folder + ")", "&2 three.tmk (" + folder + ")"}));
+
+    // An entry loads as the load command does, and comes to the front.
+    prompter.clearRecords();
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text("3 個の変換式を読み込みました。")});
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(settings.recentFiles().front(), QFileInfo(three).absoluteFilePath());
+
+    // A file gone since is taken off with a message, and nothing changes.
+    const QString pair = QDir(prompter.folder()).absoluteFilePath("pair & co.tmk");
+    ASSERT_TRUE(QFile::remove(pair));
+    prompter.clearRecords();
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QDir::toNativeSeparators(pair) +
+                          text(" が見つかりません。最近使ったファイルから外しました。")});
+    EXPECT_EQ(prompter.messages()[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(shownEntries(), QStringList{"&1 three.tmk (" + folder + ")"});
+
+    // The next run offers the same.
+    EXPECT_EQ(platform::UserSettings(settingsPath).recentFiles(),
+              QStringList{QFileInfo(three).absoluteFilePath()});
 }
 
 TEST_F(ColorEditorTest, ARunCarriesTheColourFeatures) {

@@ -121,16 +121,16 @@ TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
     QAction* undoEntry = action("undoAction");
     QAction* redoEntry = action("redoAction");
     const QList<QAction*> menu = editor->actions();
-    // After the load, save and exit entries and their separator.
-    ASSERT_EQ(menu.size(), 11);
-    EXPECT_EQ(menu[4], undoEntry);
-    EXPECT_EQ(menu[5], redoEntry);
-    EXPECT_TRUE(menu[6]->isSeparator());
-    EXPECT_EQ(menu[7]->text(), text(messages::IfsExportMenuText));
-    EXPECT_EQ(menu[8]->text(), text(messages::CollageMenuText));
-    EXPECT_EQ(menu[8]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_TRUE(menu[9]->isSeparator());
-    EXPECT_EQ(menu[10]->text(), text(messages::AboutMenuText));
+    // After load, save, the recent files, exit and their separator.
+    ASSERT_EQ(menu.size(), 12);
+    EXPECT_EQ(menu[5], undoEntry);
+    EXPECT_EQ(menu[6], redoEntry);
+    EXPECT_TRUE(menu[7]->isSeparator());
+    EXPECT_EQ(menu[8]->text(), text(messages::IfsExportMenuText));
+    EXPECT_EQ(menu[9]->text(), text(messages::CollageMenuText));
+    EXPECT_EQ(menu[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(menu[10]->isSeparator());
+    EXPECT_EQ(menu[11]->text(), text(messages::AboutMenuText));
 
     EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
     EXPECT_FALSE(undoEntry->isEnabled());
