@@ -481,7 +481,7 @@ TEST_F(ProgramTest, TheExplorerOpensWithZAndShowsTheRenderersZoomOne) {
     const auto [main, canvas] = runFile(file);
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("z")});
-    const QString explorer = waitForWindow(QStringLiteral("^拡大表示$"));
+    const QString explorer = waitForWindow(QStringLiteral("^Tamrek 拡大表示$"));
     ASSERT_FALSE(explorer.isEmpty());
 
     // The first full frame follows a coarse one: wait until the screen agrees with the
@@ -528,7 +528,7 @@ TEST_F(ProgramTest, TheExplorerOpensWithZAndShowsTheRenderersZoomOne) {
     }
 
     keys(explorer, {QStringLiteral("Escape")});
-    waitUntilGone(explorer, QStringLiteral("^拡大表示$"));
+    waitUntilGone(explorer, QStringLiteral("^Tamrek 拡大表示$"));
     EXPECT_TRUE(visibleWindows(QStringLiteral("^Tamrek 描画キャンバス$")).contains(canvas));
     closeWithEscape(main, canvas);
 }
