@@ -17,9 +17,10 @@ FractalApp::FractalApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tamrek"));
     setApplicationVersion(QLatin1String(build::Version));
     // Qt's own dialogs keep their state (folders, custom colours) in a settings file. The
-    // program keeps no settings, reads none of the user's and leaves nothing on disk that a
-    // signal could orphan: their settings path is one under which no file can be made, and the
-    // prompter keeps what they need for the run in memory.
+    // program reads none of it and leaves nothing on disk that a signal could orphan: their
+    // settings path is one under which no file can be made, and the prompter keeps what they
+    // need for the run in memory. What the program keeps between runs is its own file,
+    // written by the checked save (UserSettings).
     const QString nowhere = QStringLiteral("/dev/null");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
@@ -55,6 +56,7 @@ void FractalApp::openAtStart(editor::FormulaEditor& editor, SessionEnding& endin
 
 int FractalApp::run() {
     editor::FormulaEditor editor(colorFeaturesFromArguments(arguments()));
+    editor.setUserSettings(&settings_);
     prepareMainWindow(editor);
     SessionEnding ending(editor);
     openAtStart(editor, ending, arguments());

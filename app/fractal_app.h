@@ -2,6 +2,7 @@
 
 #include "platform/qt_prompter.h"
 #include "platform/qt_waiting.h"
+#include "platform/user_settings.h"
 #include "translations/language.h"
 
 #include <QApplication>
@@ -38,8 +39,11 @@ class FractalApp : public QApplication {
     // The language of the user's that the program speaks, Japanese or a translation, and Qt's
     // own dialogs (file chooser, colour chooser, print dialog) in the same one; before any window.
     translations::ProgramLanguage language_{translations::ProgramLanguage::QtTexts::With};
+    // The choosers' folders and the files used last, kept from run to run; read after the
+    // language is chosen, so that a problem with the file is told in it.
+    platform::UserSettings settings_;
     // Qt's dialogs, clipboard, sleeps and cursor, current for the application's life.
-    platform::QtPrompter prompter_;
+    platform::QtPrompter prompter_{&settings_};
     platform::QtWaiting waiting_;
     platform::PrompterInstallation prompterInstalled_{prompter_};
     platform::WaitingInstallation waitingInstalled_{waiting_};

@@ -212,6 +212,11 @@ void DrawCanvas::createActions() {
     addMenuAction("saveLargePictureAction", messages::SaveLargePictureMenuText, QKeySequence(),
                   &DrawCanvas::saveLargePicture);
     addSeparator();
+    addMenuAction("copyAction", messages::CopyMenuText, QKeySequence(Qt::CTRL | Qt::Key_C),
+                  &DrawCanvas::copyToClipboard);
+    addMenuAction("printAction", messages::PrintMenuText, QKeySequence(Qt::CTRL | Qt::Key_P),
+                  &DrawCanvas::printDrawing);
+    addSeparator();
     addMenuAction("traceAction", messages::TraceMenuText, QKeySequence(Qt::Key_N),
                   &DrawCanvas::traceNextPoint);
     addMenuAction("traceLargeStepAction", messages::TraceLargeStepMenuText,

@@ -12,6 +12,7 @@
 #include "platform/waiting.h"
 #include "resources/messages.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -111,6 +112,7 @@ bool EditorCommands::saveWithDialog() {
         showSaveFailure(host_.dialogOwner(), *chosen, error);
         return false;
     }
+    noteUsed(chosen->path);
     prompter.showMessage(host_.dialogOwner(),
                          messages::formatCount(messages::SaveDoneFormat, written),
                          MessageIcon::Information);
@@ -198,7 +200,9 @@ void EditorCommands::load() {
     if (!chosen) {
         return;
     }
-    readFile(chosen->path, chosen->name);
+    if (readFile(chosen->path, chosen->name)) {
+        noteUsed(chosen->path);
+    }
 }
 
 void EditorCommands::loadFile(const QString& path) {
@@ -206,7 +210,30 @@ void EditorCommands::loadFile(const QString& path) {
         return;
     }
     const QFileInfo file(path);
-    readFile(file.absoluteFilePath(), file.fileName(), path);
+    if (readFile(file.absoluteFilePath(), file.fileName(), path)) {
+        noteUsed(file.absoluteFilePath());
+    }
+}
+
+void EditorCommands::loadRecentFile(const QString& path) {
+    const QFileInfo file(path);
+    if (file.exists()) {
+        loadFile(path);
+        return;
+    }
+    if (settings_ != nullptr) {
+        settings_->removeRecentFile(path);
+    }
+    Prompter::current().showMessage(
+        host_.dialogOwner(),
+        messages::tr(messages::RecentFileMissingFormat).arg(QDir::toNativeSeparators(path)),
+        MessageIcon::Warning);
+}
+
+void EditorCommands::noteUsed(const QString& path) {
+    if (settings_ != nullptr) {
+        settings_->addRecentFile(path);
+    }
 }
 
 bool EditorCommands::readFile(const QString& path, const QString& name, const QString& shownPath) {

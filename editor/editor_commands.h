@@ -5,6 +5,7 @@
 #include "editor/editor_host.h"
 #include "editor/editor_state.h"
 #include "model/map_file.h"
+#include "platform/user_settings.h"
 
 #include <QString>
 
@@ -27,6 +28,9 @@ class EditorCommands {
     EditorCommands(EditorState& state, EditHistory& history, EditorHost& host);
 
     void setCanvasOpener(CanvasOpener opener) { canvasOpener_ = std::move(opener); }
+    // Where the files loaded and saved are noted as used last; none by default.
+    void setUserSettings(platform::UserSettings* settings) { settings_ = settings; }
+    platform::UserSettings* userSettings() const { return settings_; }
 
     // The checks of a run in order, each refusal with its warning; then the canvas.
     void run();
@@ -37,6 +41,9 @@ class EditorCommands {
     // the change prompt, then the same reading, messages and state after it as load(), except
     // that a file that cannot be read is named, by path as given, on a line of its own.
     void loadFile(const QString& path);
+    // A file of the recent files: loaded as loadFile() loads it, or, when it is gone, taken off
+    // the list with a message.
+    void loadRecentFile(const QString& path);
     // The notice, then the save chooser.
     void save();
     // The enabled maps as one entry of an .ifs file, named after the document, through the save
@@ -77,6 +84,8 @@ class EditorCommands {
     bool readIfsFile(std::optional<model::MapFileRead>& read, model::TransformationSet& loaded,
                      const QString& name, const QString& shownPath);
     void startRun();
+    // The file goes to the front of the recent files.
+    void noteUsed(const QString& path);
     // A clear or a load: replacement gives the maps and the name, as one step that gives back
     // both; then formula 1 is shown, and the new set counts as saved (and, fromFile, as loaded).
     void replaceSet(const char* stepName, bool fromFile, const std::function<void()>& replacement);
@@ -85,6 +94,7 @@ class EditorCommands {
     EditHistory& history_;
     EditorHost& host_;
     CanvasOpener canvasOpener_;
+    platform::UserSettings* settings_ = nullptr;
 };
 
 } // namespace tamrek::editor

@@ -12,16 +12,20 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace tamrek::editor {
@@ -191,6 +195,37 @@ void FormulaEditor::nameControlsForScreenReaders() {
 
 // The window's context menu and its keys, in one place.
 void FormulaEditor::createActions() {
+    // The load, save and exit buttons by key as well; a field keeps the focus, so what is typed
+    // in it is committed first, as a click on the button would.
+    const std::tuple<const char*, const char*, QKeySequence, void (EditorCommands::*)()>
+        fileEntries[] = {{"loadAction", messages::LoadMenuText, QKeySequence(Qt::CTRL | Qt::Key_O),
+                          &EditorCommands::load},
+                         {"saveAction", messages::SaveMenuText, QKeySequence(Qt::CTRL | Qt::Key_S),
+                          &EditorCommands::save},
+                         {"quitAction", messages::QuitMenuText, QKeySequence(Qt::CTRL | Qt::Key_Q),
+                          &EditorCommands::exit}};
+    for (const auto& [name, text, key, command] : fileEntries) {
+        auto* action = new QAction(messages::tr(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (preview_.dragMode() == DragMode::None) {
+                commitFocusedField();
+                (commands_.*command)();
+            }
+        });
+        addAction(action);
+    }
+    // The files used last, between save and exit.
+    recentMenu_ = new QMenu(messages::tr(messages::RecentFilesMenuText), this);
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("recentFilesAction"));
+    insertAction(actions().constLast(), recentMenu_->menuAction());
+    updateRecentFiles();
+    auto* afterFile = new QAction(this);
+    afterFile->setSeparator(true);
+    addAction(afterFile);
+
     // Undo and redo from anywhere in the window; a field's own keys give way to them (see
     // eventFilter), and they take back the field's typing first.
     undoAction_ = new QAction(this);
@@ -262,6 +297,46 @@ void FormulaEditor::createActions() {
             }
         });
     }
+}
+
+void FormulaEditor::setUserSettings(platform::UserSettings* settings) {
+    if (platform::UserSettings* previous = commands_.userSettings()) {
+        disconnect(previous, nullptr, this, nullptr);
+    }
+    commands_.setUserSettings(settings);
+    if (settings != nullptr) {
+        connect(settings, &platform::UserSettings::recentFilesChanged, this,
+                &FormulaEditor::updateRecentFiles);
+    }
+    updateRecentFiles();
+}
+
+void FormulaEditor::updateRecentFiles() {
+    // An entry may be the one being chosen, which takes a missing file off the list: it goes
+    // once its signal is done.
+    for (QAction* entry : recentMenu_->actions()) {
+        recentMenu_->removeAction(entry);
+        entry->deleteLater();
+    }
+    const platform::UserSettings* settings = commands_.userSettings();
+    const QStringList files = settings != nullptr ? settings->recentFiles() : QStringList();
+    const auto shown = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files[i];
+        const QFileInfo file(path);
+        QAction* entry = recentMenu_->addAction(
+            QStringLiteral("&%1 %2 (%3)")
+                .arg(i + 1)
+                .arg(shown(file.fileName()), shown(QDir::toNativeSeparators(file.path()))));
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this, [this, path] {
+            if (preview_.dragMode() == DragMode::None) {
+                commitFocusedField();
+                commands_.loadRecentFile(path);
+            }
+        });
+    }
+    recentMenu_->menuAction()->setEnabled(!files.isEmpty());
 }
 
 void FormulaEditor::updateUndoActions() {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QLineEdit;
 
 namespace Ui {
@@ -43,6 +44,8 @@ class FormulaEditor : public QDialog, private EditorHost, private CollageHost {
     ~FormulaEditor() override;
 
     EditorCommands& commands() { return commands_; }
+    // The files loaded and saved are noted there, and the context menu offers them again.
+    void setUserSettings(platform::UserSettings* settings);
 
     // Makes map index (0..7) current and shows its numbers, its enabled box and the pictures.
     // full false only after a drag step: the preview then draws over its last picture.
@@ -103,6 +106,7 @@ class FormulaEditor : public QDialog, private EditorHost, private CollageHost {
     void nameControlsForScreenReaders();
     void createActions();
     void updateUndoActions();
+    void updateRecentFiles();
     // Map index current and shown with its radio checked.
     void selectFormula(int index);
     QLineEdit* focusedField() const;
@@ -134,6 +138,7 @@ class FormulaEditor : public QDialog, private EditorHost, private CollageHost {
     QAction* aboutAction_ = nullptr;
     QAction* collageAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* redoAction_ = nullptr;
     EditHistory history_;
     HandleDrag drag_;

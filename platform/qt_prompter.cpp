@@ -69,8 +69,15 @@ QString saveChooserFolder(const QString& lastSaveFolder, SavedContent content) {
 
 } // namespace
 
-QtPrompter::QtPrompter() : folder_(QDir::currentPath()), printFolder_(folder_) {
+QtPrompter::QtPrompter(UserSettings* settings)
+    : settings_(settings), folder_(QDir::currentPath()), printFolder_(folder_) {
     customColors_.fill(model::White);
+    if (settings_ != nullptr) {
+        if (const QString& kept = settings_->openFolder(); !kept.isEmpty() && QDir(kept).exists()) {
+            folder_ = kept;
+        }
+        saveFolder_ = settings_->saveFolder(); // a save chooser checks it before use
+    }
 }
 
 MessageAnswer QtPrompter::showMessage(QWidget* owner, const QString& text, MessageIcon icon) {
@@ -160,6 +167,9 @@ std::optional<ChosenFile> QtPrompter::chooseFile(QWidget* owner,
     folder_ = chosen.absolutePath();
     if (!open) {
         saveFolder_ = folder_;
+    }
+    if (settings_ != nullptr) {
+        settings_->setFolders(folder_, saveFolder_);
     }
     return ChosenFile{chosen.absoluteFilePath(), chosen.fileName()};
 }

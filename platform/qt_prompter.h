@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompter.h"
+#include "platform/user_settings.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -14,7 +15,9 @@ namespace tamrek::platform {
 // The prompter of the running program, over Qt's own dialogs.
 class QtPrompter final : public Prompter {
   public:
-    QtPrompter();
+    // The choosers start where settings say they were last, and tell it where they go; without
+    // settings they keep their folders for the run alone.
+    explicit QtPrompter(UserSettings* settings = nullptr);
 
     MessageAnswer showMessage(QWidget* owner, const QString& text, MessageIcon icon) override;
     std::optional<ChosenFile> chooseFile(QWidget* owner,
@@ -27,6 +30,7 @@ class QtPrompter final : public Prompter {
     ClipboardResult copyImage(const QImage& image) override;
 
   private:
+    UserSettings* settings_;
     QString folder_;             // the open chooser's folder: the last file chosen's
     QString saveFolder_;         // the last file saved's, for the run; empty before one
     QStringList chooserHistory_; // the folders visited in the choosers, for the run

@@ -111,6 +111,9 @@ inline constexpr const char* PrintCannotStartDoc =
 inline constexpr const char* PrintCannotStartPage =
     QT_TRANSLATE_NOOP("messages", "ページの印刷が開始できません。");
 
+// The canvas's context menu: its copy and print buttons, with their keys.
+inline constexpr const char* CopyMenuText = QT_TRANSLATE_NOOP("messages", "コピー");
+inline constexpr const char* PrintMenuText = QT_TRANSLATE_NOOP("messages", "印刷...");
 // The canvas's context menu: the picture saved as a PNG file, at the canvas's size or larger.
 inline constexpr const char* SavePictureMenuText = QT_TRANSLATE_NOOP("messages", "画像を保存...");
 inline constexpr const char* SaveLargePictureMenuText =
@@ -173,7 +176,7 @@ inline constexpr const char* TraceStartPoint = QT_TRANSLATE_NOOP("messages", "�
 
 // The explorer: the attractor at any zoom, and the copy machine step by step.
 inline constexpr const char* ExplorerMenuText = QT_TRANSLATE_NOOP("messages", "拡大表示...");
-inline constexpr const char* ExplorerTitle = QT_TRANSLATE_NOOP("messages", "拡大表示");
+inline constexpr const char* ExplorerTitle = QT_TRANSLATE_NOOP("messages", "Tamrek 拡大表示");
 inline constexpr const char* ExplorerAttractorMode = QT_TRANSLATE_NOOP("messages", "図形");
 inline constexpr const char* ExplorerStepsMode = QT_TRANSLATE_NOOP("messages", "図形の反復");
 inline constexpr const char* ExplorerSquareShape = QT_TRANSLATE_NOOP("messages", "正方形");
@@ -225,6 +228,10 @@ inline constexpr const char* LoadFileFilter = QT_TRANSLATE_NOOP(
 inline constexpr const char* IfsFileFilter =
     QT_TRANSLATE_NOOP("messages", "IFS ファイル (*.ifs)|*.ifs|すべてのファイル (*.*)|*.*||");
 inline constexpr const char* IfsFileExtension = ".ifs";
+// The main window's context menu: its load, save and exit buttons, with their keys.
+inline constexpr const char* LoadMenuText = QT_TRANSLATE_NOOP("messages", "読み込み...");
+inline constexpr const char* SaveMenuText = QT_TRANSLATE_NOOP("messages", "保存...");
+inline constexpr const char* QuitMenuText = QT_TRANSLATE_NOOP("messages", "終了");
 inline constexpr const char* IfsExportMenuText =
     QT_TRANSLATE_NOOP("messages", "IFS 形式で書き出し...");
 inline constexpr const char* IfsExportDoneFormat =
@@ -480,6 +487,24 @@ inline constexpr const char* ExplorerZoomName = QT_TRANSLATE_NOOP("messages", "�
 inline constexpr const char* ExplorerZoomDescription = QT_TRANSLATE_NOOP(
     "messages",
     "1 は描画ウィンドウと同じ表示、最大 1e13（1e6 は 1,000,000 倍）。Enter で移動します。");
+
+// The settings kept between runs: the choosers' folders and the files used last.
+inline constexpr const char* SettingsUnreadableFormat = QT_TRANSLATE_NOOP(
+    "messages",
+    "tamrek: 設定ファイル %1 を読めません（%2）。最近使ったファイルと前回のフォルダなしで"
+    "始めます。ファイルはそのままにします。");
+inline constexpr const char* SettingsUnwritableFormat = QT_TRANSLATE_NOOP(
+    "messages",
+    "tamrek: 設定ファイル %1 に書き込めません（%2）。最近使ったファイルと前回のフォルダは"
+    "この実行の間だけ覚えます。");
+inline constexpr const char* SettingsNotOurs =
+    QT_TRANSLATE_NOOP("messages", "Tamrek の設定ファイルの形式ではありません");
+inline constexpr const char* SettingsNoFolder =
+    QT_TRANSLATE_NOOP("messages", "フォルダを作れません");
+inline constexpr const char* RecentFilesMenuText =
+    QT_TRANSLATE_NOOP("messages", "最近使ったファイル");
+inline constexpr const char* RecentFileMissingFormat =
+    QT_TRANSLATE_NOOP("messages", "%1 が見つかりません。最近使ったファイルから外しました。");
 
 // The collage lab: its window, its controls and what it says.
 inline constexpr const char* CollageMenuText = QT_TRANSLATE_NOOP("messages", "コラージュ...");

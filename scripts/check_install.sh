@@ -216,8 +216,10 @@ lintian --display-info --fail-on error,warning "$deb" || fail "lintian found err
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   echo "-- the installed tamrek opens an installed example under Xvfb"
   # The load message over the main window; after it, Enter runs, and only a set with enabled
-  # maps opens the canvas (an empty one warns instead).
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
+  # maps opens the canvas (an empty one warns instead). The files used last go to a settings
+  # folder of the check's, not this user's.
+  mkdir -p "$build/start-check/config"
+  XDG_CONFIG_HOME="$build/start-check/config" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
     windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
     wait_for() {
       for _ in $(seq 200); do

@@ -699,8 +699,8 @@ IFS「%1」が見つかりませんでした。</source>
         <translation>Zoom View...</translation>
     </message>
     <message>
-        <source>拡大表示</source>
-        <translation>Zoom View</translation>
+        <source>Tamrek 拡大表示</source>
+        <translation>Tamrek Zoom View</translation>
     </message>
     <message>
         <source>図形</source>
@@ -1212,6 +1212,50 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
     <message>
         <source>灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。</source>
         <translation>Grey is the target T, the colors are its images under the maps. h is the Hausdorff distance between T and the union of its images, covered the share of T that the images cover (red where they do not), spill the share of the images outside T (blue), s the largest contraction of the maps. The figure A lies within the bound h / (1 − s) of T.</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>印刷...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>読み込み...</source>
+        <translation>Load...</translation>
+    </message>
+    <message>
+        <source>保存...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>tamrek: 設定ファイル %1 を読めません（%2）。最近使ったファイルと前回のフォルダなしで始めます。ファイルはそのままにします。</source>
+        <translation>tamrek: cannot read the settings file %1 (%2). Starting without the recent files and the last folders; the file is left as it is.</translation>
+    </message>
+    <message>
+        <source>tamrek: 設定ファイル %1 に書き込めません（%2）。最近使ったファイルと前回のフォルダはこの実行の間だけ覚えます。</source>
+        <translation>tamrek: cannot write the settings file %1 (%2). The recent files and the last folders are kept for this run only.</translation>
+    </message>
+    <message>
+        <source>Tamrek の設定ファイルの形式ではありません</source>
+        <translation>not a Tamrek settings file</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません</source>
+        <translation>its folder cannot be made</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>%1 が見つかりません。最近使ったファイルから外しました。</source>
+        <translation>%1 cannot be found. It has been taken off the recent files.</translation>
     </message>
 </context>
 </TS>

@@ -548,6 +548,36 @@ QImage freshlyPainted(QWidget& widget) {
 
 // The bar is painted at every change of its position, at once, without the event loop: during
 // a redraw and during a print, it shows where the pass is.
+TEST_F(DrawCanvasTest, CtrlCAndCtrlPCopyAndPrintAsTheButtonsDo) {
+    model::TransformationSet set = test::loadExample("sierpinski_triangle.tmk");
+    canvas::DrawCanvas canvas(makeRunParameters(set, {.lastPoint = 20000}));
+    canvas.show();
+    canvas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    canvas.redraw();
+
+    const std::pair<const char*, QKeySequence> entries[] = {
+        {"copyAction", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"printAction", QKeySequence(Qt::CTRL | Qt::Key_P)}};
+    for (const auto& [name, key] : entries) {
+        const auto* entry = canvas.findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_TRUE(canvas.actions().contains(entry)) << name << " is in the context menu";
+        EXPECT_EQ(entry->shortcut(), key);
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(prompter.clipboardCopies(), 1);
+    EXPECT_TRUE(prompter.clipboardImage() == shownBlock(canvas));
+
+    const QImage picture = canvas.picture().backing().image().copy();
+    prompter.queuePrint();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(prompter.printFiles().size(), 1);
+    EXPECT_GT(QFileInfo(prompter.printFiles().front()).size(), 1000);
+    EXPECT_TRUE(canvas.picture().backing().image() == picture);
+}
+
 TEST_F(DrawCanvasTest, TheProgressBarIsPaintedAtEachPositionOfAPassAndAPrint) {
     model::TransformationSet set = lineSet();
     canvas::DrawCanvas canvas(makeRunParameters(set, {.firstPoint = 1000, .lastPoint = 2000}));

@@ -98,6 +98,7 @@ class ExplorerWindowTest : public testing::Test {
 
 TEST_F(ExplorerWindowTest, OpensAtZoomOneAboutTheRunsBounds) {
     const canvas::RunParameters run = test::makeRunParameters(set, {});
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Tamrek 拡大表示"));
     const ShownView view = shown();
     EXPECT_EQ(view.zoom, 1.0);
     EXPECT_DOUBLE_EQ(view.x, 0.5 * (run.bounds.minX + run.bounds.maxX));
@@ -714,10 +715,12 @@ TEST(ExplorerWindowCopyMachine, SaysItIsDrawingSavesTheStepAskedForAndNamesAnApp
     model::TransformationSet built = set;
     model::buildSelectionTable(built);
     const QImage expected =
-        picture::drawCopyStep(built, picture::StartShape::UnitSquare, 12, Access::frame(window)).image;
+        picture::drawCopyStep(built, picture::StartShape::UnitSquare, 12, Access::frame(window))
+            .image;
     EXPECT_TRUE(saved == expected) << "step 12, drawn for the save";
     EXPECT_FALSE(saved == step0);
-    QTRY_VERIFY_WITH_TIMEOUT(!Access::statusText(window).contains(QStringLiteral("描画中...")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::statusText(window).contains(QStringLiteral("描画中...")),
+                             20000);
     EXPECT_TRUE(Access::image(window) == saved) << "the window shows the same step";
     EXPECT_TRUE(Access::statusText(window).endsWith(QStringLiteral("　反復 12 回")))
         << Access::statusText(window).toStdString();

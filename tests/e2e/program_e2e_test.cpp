@@ -481,7 +481,7 @@ TEST_F(ProgramTest, TheExplorerOpensWithZAndShowsTheRenderersZoomOne) {
     const auto [main, canvas] = runFile(file);
     ASSERT_FALSE(canvas.isEmpty());
     keys(canvas, {QStringLiteral("z")});
-    const QString explorer = waitForWindow(QStringLiteral("^拡大表示$"));
+    const QString explorer = waitForWindow(QStringLiteral("^Tamrek 拡大表示$"));
     ASSERT_FALSE(explorer.isEmpty());
 
     // The first full frame follows a coarse one: wait until the screen agrees with the
@@ -528,7 +528,7 @@ TEST_F(ProgramTest, TheExplorerOpensWithZAndShowsTheRenderersZoomOne) {
     }
 
     keys(explorer, {QStringLiteral("Escape")});
-    waitUntilGone(explorer, QStringLiteral("^拡大表示$"));
+    waitUntilGone(explorer, QStringLiteral("^Tamrek 拡大表示$"));
     EXPECT_TRUE(visibleWindows(QStringLiteral("^Tamrek 描画キャンバス$")).contains(canvas));
     closeWithEscape(main, canvas);
 }
@@ -616,6 +616,31 @@ TEST_F(ProgramTest, ASignalLeavesNothingBehind) {
                 << folder;
         }
     }
+}
+
+// A settings file that is not the program's: it starts all the same, without the recent files,
+// says so once on stderr and leaves the file as it is.
+TEST_F(ProgramTest, StartsDespiteASettingsFileItCannotReadAndSaysSoOnce) {
+    QDir root(folder_.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("config/tamrek")));
+    const QString settings = root.filePath(QStringLiteral("config/tamrek/settings"));
+    const QByteArray broken = "[General]\nrecent=fern.tmk\n";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(broken);
+    }
+    environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    channels_ = QProcess::ForwardedOutputChannel; // what it says on stderr is read here
+    const QString main = start();
+    ASSERT_FALSE(main.isEmpty());
+    keys(main, {QStringLiteral("Escape")});
+    EXPECT_EQ(waitForExit(), 0);
+    const QString said = QString::fromUtf8(program_.readAllStandardError());
+    EXPECT_EQ(said.count(settings), 1) << said.toStdString();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), broken);
 }
 
 // Unsaved edits survive the program's end: SIGTERM keeps them at once, says where and ends the

@@ -12,7 +12,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +24,7 @@
 #include <climits>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -436,6 +441,107 @@ TEST_F(CommandsTest, ExitAfterASaveClosesWithoutAsking) {
     click("exitButton");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The keys press the buttons from a field being typed in: its text is committed first, as a
+// click on the button, which takes the focus, commits it.
+TEST_F(CommandsTest, CtrlOCtrlSAndCtrlQDoWhatLoadSaveAndExitDo) {
+    const QList<QAction*> menu = editor->actions();
+    ASSERT_GE(menu.size(), 5);
+    const std::pair<QString, QKeySequence> entries[] = {
+        {text(messages::LoadMenuText), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {text(messages::SaveMenuText), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {text(messages::RecentFilesMenuText), QKeySequence()},
+        {text(messages::QuitMenuText), QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(menu[i]->text(), entries[i].first);
+        EXPECT_EQ(menu[i]->shortcut(), entries[i].second);
+    }
+    EXPECT_TRUE(menu[4]->isSeparator());
+
+    enableMaps({0});
+    QLineEdit* a = field("coefficientA");
+    typeInto(a, "0.75");
+    prompter.queueFile("typed");
+    QTest::keyClick(a, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::SaveNotice), text("1 個の変換式を保存しました。")}));
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Save);
+    EXPECT_EQ(map(0).a, 0.75);
+    EXPECT_EQ(fileBytes("typed.tmk"), writtenBy(set()));
+    EXPECT_FALSE(unsavedChanges());
+
+    writeFile("three.tmk", ThreeMaps);
+    typeInto(a, "0.25");
+    prompter.clearRecords();
+    prompter.queueAnswer(MessageAnswer::No);
+    prompter.queueFile("three.tmk");
+    QTest::keyClick(a, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(),
+              (QStringList{text(messages::ChangePrompt), text("3 個の変換式を読み込みました。")}));
+    ASSERT_EQ(prompter.fileRequests().size(), 1u);
+    EXPECT_EQ(prompter.fileRequests()[0].kind, FileChooserKind::Open);
+    EXPECT_EQ(state().fileName, "three.tmk");
+
+    // Quit asks about the typed change too; No closes the window.
+    typeInto(a, "0.125");
+    prompter.clearRecords();
+    prompter.queueAnswer(MessageAnswer::No);
+    QTest::keyClick(a, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text(messages::ChangePrompt)});
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(CommandsTest, TheRecentFilesOfferWhatWasLoadedAndSavedAndDropOneThatIsGone) {
+    QTemporaryDir config;
+    const QString settingsPath = QDir(config.path()).filePath(QStringLiteral("tamrek/settings"));
+    platform::UserSettings settings(settingsPath);
+    editor->setUserSettings(&settings);
+    auto* entry = editor->findChild<QAction*>(QStringLiteral("recentFilesAction"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled()) << "nothing used yet";
+    QMenu* recent = entry->menu();
+    ASSERT_NE(recent, nullptr);
+    const auto shownEntries = [&] {
+        QStringList texts;
+        for (const QAction* a : recent->actions()) {
+            texts << a->text();
+        }
+        return texts;
+    };
+    const QString folder = QDir::toNativeSeparators(QDir(prompter.folder()).absolutePath());
+    const QString three = writeFile("three.tmk", ThreeMaps);
+    prompter.queueFile("three.tmk");
+    click("loadButton");
+    prompter.queueFile("pair & co");
+    click("saveButton");
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(shownEntries(),
+              (QStringList{"&1 pair && co.tmk (" + folder + ")", "&2 three.tmk (" + folder + ")"}));
+
+    // An entry loads as the load command does, and comes to the front.
+    prompter.clearRecords();
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(prompter.messageTexts(), QStringList{text("3 個の変換式を読み込みました。")});
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(settings.recentFiles().front(), QFileInfo(three).absoluteFilePath());
+
+    // A file gone since is taken off with a message, and nothing changes.
+    const QString pair = QDir(prompter.folder()).absoluteFilePath("pair & co.tmk");
+    ASSERT_TRUE(QFile::remove(pair));
+    prompter.clearRecords();
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{QDir::toNativeSeparators(pair) +
+                          text(" が見つかりません。最近使ったファイルから外しました。")});
+    EXPECT_EQ(prompter.messages()[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(state().fileName, "three.tmk");
+    EXPECT_EQ(shownEntries(), QStringList{"&1 three.tmk (" + folder + ")"});
+
+    // The next run offers the same.
+    EXPECT_EQ(platform::UserSettings(settingsPath).recentFiles(),
+              QStringList{QFileInfo(three).absoluteFilePath()});
 }
 
 TEST_F(ColorEditorTest, ARunCarriesTheColourFeatures) {

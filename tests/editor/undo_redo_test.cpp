@@ -121,15 +121,16 @@ TEST_F(UndoTest, TheContextMenuNamesTheStepsAndIsDisabledWithoutOne) {
     QAction* undoEntry = action("undoAction");
     QAction* redoEntry = action("redoAction");
     const QList<QAction*> menu = editor->actions();
-    ASSERT_EQ(menu.size(), 7);
-    EXPECT_EQ(menu[0], undoEntry);
-    EXPECT_EQ(menu[1], redoEntry);
-    EXPECT_TRUE(menu[2]->isSeparator());
-    EXPECT_EQ(menu[3]->text(), text(messages::IfsExportMenuText));
-    EXPECT_EQ(menu[4]->text(), text(messages::CollageMenuText));
-    EXPECT_EQ(menu[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_TRUE(menu[5]->isSeparator());
-    EXPECT_EQ(menu[6]->text(), text(messages::AboutMenuText));
+    // After load, save, the recent files, exit and their separator.
+    ASSERT_EQ(menu.size(), 12);
+    EXPECT_EQ(menu[5], undoEntry);
+    EXPECT_EQ(menu[6], redoEntry);
+    EXPECT_TRUE(menu[7]->isSeparator());
+    EXPECT_EQ(menu[8]->text(), text(messages::IfsExportMenuText));
+    EXPECT_EQ(menu[9]->text(), text(messages::CollageMenuText));
+    EXPECT_EQ(menu[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(menu[10]->isSeparator());
+    EXPECT_EQ(menu[11]->text(), text(messages::AboutMenuText));
 
     EXPECT_EQ(undoEntry->text(), text(messages::UndoMenuText));
     EXPECT_FALSE(undoEntry->isEnabled());

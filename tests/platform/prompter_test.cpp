@@ -308,6 +308,41 @@ TEST(QtPrompter, SaveChoosersStartWhereTheLastSaveWentElseInAFolderThatCanBeWrit
     EXPECT_EQ(chooserFolder(prompter, Save, Picture), savedFolder);
 }
 
+TEST(QtPrompter, TheChoosersStartWhereTheyWereLastAlsoAfterARestart) {
+    QTemporaryDir config;
+    QTemporaryDir loaded;
+    QTemporaryDir saved;
+    const QString settingsPath = QDir(config.path()).filePath(QStringLiteral("tamrek/settings"));
+    const QString loadedFolder = QDir(loaded.path()).absolutePath();
+    const QString savedFolder = QDir(saved.path()).absolutePath();
+    const QString fern = QDir(loadedFolder).filePath(QStringLiteral("fern.tmk"));
+    QFile file(fern);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto Open = FileChooserKind::Open;
+    const auto Save = FileChooserKind::Save;
+    const auto Data = SavedContent::Data;
+    {
+        UserSettings settings(settingsPath);
+        QtPrompter prompter(&settings);
+        chooserFolder(prompter, Save, Data, QDir(savedFolder).filePath(QStringLiteral("kept")));
+        chooserFolder(prompter, Open, Data, fern);
+    }
+    {
+        UserSettings settings(settingsPath);
+        QtPrompter prompter(&settings);
+        EXPECT_EQ(chooserFolder(prompter, Open, Data), loadedFolder);
+        EXPECT_EQ(chooserFolder(prompter, Save, Data), savedFolder);
+    }
+    // Folders gone since: the process's folder, as on a first run.
+    ASSERT_TRUE(loaded.remove());
+    ASSERT_TRUE(saved.remove());
+    UserSettings settings(settingsPath);
+    QtPrompter prompter(&settings);
+    EXPECT_EQ(chooserFolder(prompter, Open, Data), QDir::currentPath());
+    EXPECT_EQ(chooserFolder(prompter, Save, Data), QDir::currentPath());
+}
+
 TEST(QtPrompter, SavingOverAFileAsksFirst) {
     QTemporaryDir dir;
     QFile existing(dir.filePath(QStringLiteral("fern.tmk")));

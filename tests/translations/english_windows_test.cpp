@@ -2,6 +2,7 @@
 // the control the template gives it.
 #include "app/about_box.h"
 #include "canvas/draw_canvas.h"
+#include "canvas/explorer_window.h"
 #include "colors/color_panel.h"
 #include "editor/formula_editor.h"
 #include "model/transformation_set.h"
@@ -45,6 +46,12 @@ TEST_F(EnglishWindow, Canvas) {
     canvas::DrawCanvas canvas(test::colorCanvasParameters(set));
     EXPECT_EQ(canvas.windowTitle(), "Tamrek Canvas");
     expectEnglishThatFits(canvas);
+}
+
+TEST_F(EnglishWindow, ZoomViewNamesTheProgramAsTheOtherWindowsDo) {
+    model::TransformationSet set;
+    const canvas::ExplorerWindow window(test::colorCanvasParameters(set));
+    EXPECT_EQ(window.windowTitle(), "Tamrek Zoom View");
 }
 
 TEST_F(EnglishWindow, ColorPanel) {
