@@ -508,7 +508,7 @@ inline constexpr const char* RecentFileMissingFormat =
 
 // The collage lab: its window, its controls and what it says.
 inline constexpr const char* CollageMenuText = QT_TRANSLATE_NOOP("messages", "コラージュ...");
-inline constexpr const char* CollageTitle = QT_TRANSLATE_NOOP("messages", "コラージュ");
+inline constexpr const char* CollageTitle = QT_TRANSLATE_NOOP("messages", "Tamrek コラージュ");
 inline constexpr const char* CollageTargetButton = QT_TRANSLATE_NOOP("messages", "目標の画像...");
 inline constexpr const char* CollageFigureTargetButton =
     QT_TRANSLATE_NOOP("messages", "現在の図形を目標にする");

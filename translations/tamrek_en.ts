@@ -1048,8 +1048,8 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <translation>Collage...</translation>
     </message>
     <message>
-        <source>コラージュ</source>
-        <translation>Collage</translation>
+        <source>Tamrek コラージュ</source>
+        <translation>Tamrek Collage</translation>
     </message>
     <message>
         <source>目標の画像...</source>

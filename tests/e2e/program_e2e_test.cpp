@@ -756,7 +756,7 @@ TEST_F(ProgramTest, TheCollageLabShowsTheLeafAndItsFiguresFollowADraggedHandle) 
     const QString main = startWithFile(set);
     ASSERT_FALSE(main.isEmpty());
     keys(main, {QStringLiteral("ctrl+l")});
-    const QString lab = waitForWindow(QStringLiteral("^コラージュ$"));
+    const QString lab = waitForWindow(QStringLiteral("^Tamrek コラージュ$"));
     ASSERT_FALSE(lab.isEmpty());
 
     // The focus starts on the picture; the next tab stop is the target's button.
@@ -794,7 +794,7 @@ TEST_F(ProgramTest, TheCollageLabShowsTheLeafAndItsFiguresFollowADraggedHandle) 
 
     // The drag is a change of the set: the main window asks before it closes.
     keys(lab, {QStringLiteral("Escape")});
-    waitUntilGone(lab, QStringLiteral("^コラージュ$"));
+    waitUntilGone(lab, QStringLiteral("^Tamrek コラージュ$"));
     keys(main, {QStringLiteral("Escape")});
     const QString question = waitForWindow(QStringLiteral("^Tamrek$"), {main});
     ASSERT_FALSE(question.isEmpty());

@@ -104,6 +104,7 @@ class CollageWindowTest : public EditorTest {
 TEST_F(CollageWindowTest, ShowsThePictureTargetItsImagesAndTheirFigures) {
     editor::CollageWindow* lab = openLab();
     ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->windowTitle(), QString::fromUtf8("Tamrek コラージュ"));
     EXPECT_EQ(figures(*lab), messages::tr(messages::CollageNoTarget));
 
     const QString path = writeFile(QStringLiteral("square.png"), squarePicture(64));
