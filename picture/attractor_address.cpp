@@ -13,7 +13,8 @@ namespace {
 using pieces::Piece;
 
 // A search's own bounded cost: a point beside a heavy overlap could otherwise visit many
-// pieces that all just miss it. Past the budget a piece counts as holding the point.
+// pieces that all just miss it. Past the budget the words end where they are, and a piece
+// counts as holding the point.
 constexpr std::int64_t NodeBudget = 400000;
 
 struct Walk {
@@ -75,7 +76,7 @@ struct Walk {
             return true;
         }
         bool any = false;
-        if (static_cast<int>(word.size()) < search.maxDepth) {
+        if (static_cast<int>(word.size()) < search.maxDepth && ++nodes <= NodeBudget) {
             for (const AttractorTree::Map& m : tree.maps()) {
                 const Piece child = pieces::childPiece(p, m);
                 const Meeting meeting = meet(child);

@@ -1213,5 +1213,17 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <source>灰色は目標 T、色は各式による T の像です。h は T と像の和とのハウスドルフ距離、被覆率は像に覆われた T の割合（赤は覆われていない所）、はみ出し率は T の外にある像の割合（青）、s は式の最大の縮小率です。図形 A は T から上限 h / (1 − s) 以内にあります。</source>
         <translation>Grey is the target T, the colors are its images under the maps. h is the Hausdorff distance between T and the union of its images, covered the share of T that the images cover (red where they do not), spill the share of the images outside T (blue), s the largest contraction of the maps. The figure A lies within the bound h / (1 − s) of T.</translation>
     </message>
+    <message>
+        <source>番地 %1</source>
+        <translation>Address %1</translation>
+    </message>
+    <message>
+        <source>番地 %1（重なり）</source>
+        <translation>Address %1 (overlapping)</translation>
+    </message>
+    <message>
+        <source>番地 %1 ほか（重なり）</source>
+        <translation>Address %1 and more (overlapping)</translation>
+    </message>
 </context>
 </TS>
