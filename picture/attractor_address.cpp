@@ -10,7 +10,31 @@ namespace tamrek::picture {
 
 namespace {
 
-using pieces::Piece;
+// A piece kept as the frame walk keeps it, its centre in double-doubles: deep in a view far
+// from the attractor's centre the centre is the sum of terms far larger than a pixel, whose
+// roundings in doubles would move the piece off the point.
+struct Piece {
+    double m00, m01, m10, m11;
+    model::DoubleDouble x, y;
+};
+
+Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double s = frame.scale;
+    return {s,
+            0.0,
+            0.0,
+            s,
+            (model::DoubleDouble{tree.discX(), 0.0} - frame.exactCentreX()) * s,
+            (model::DoubleDouble{tree.discY(), 0.0} - frame.exactCentreY()) * s};
+}
+
+Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
+    const model::DoubleDouble dx{m.dx, m.dxLo};
+    const model::DoubleDouble dy{m.dy, m.dyLo};
+    return {p.m00 * m.a + p.m01 * m.c,       p.m00 * m.b + p.m01 * m.d,
+            p.m10 * m.a + p.m11 * m.c,       p.m10 * m.b + p.m11 * m.d,
+            p.x + (dx * p.m00 + dy * p.m01), p.y + (dx * p.m10 + dy * p.m11)};
+}
 
 // A search's own bounded cost: a point beside a heavy overlap could otherwise visit many
 // pieces that all just miss it. Past the budget the words end where they are, and a piece
@@ -20,7 +44,7 @@ constexpr std::int64_t NodeBudget = 400000;
 struct Walk {
     const AttractorTree& tree;
     const AttractorTree::Axes axes;
-    const double x, y;
+    const model::DoubleDouble x, y;
     const AddressSearch& search;
     Addresses found;
     std::vector<int> word;
@@ -33,7 +57,8 @@ struct Walk {
         double major;
     };
     Meeting meet(const Piece& p) const {
-        const pieces::BoundMap b = pieces::boundOf(p, axes);
+        const pieces::BoundMap b =
+            pieces::boundOf({p.m00, p.m01, p.m10, p.m11, 0.0, 0.0, 0.0}, axes);
         const double s00 = b.b00 * b.b00 + b.b01 * b.b01;
         const double s01 = b.b00 * b.b10 + b.b01 * b.b11;
         const double s11 = b.b10 * b.b10 + b.b11 * b.b11;
@@ -42,8 +67,8 @@ struct Walk {
         const double major = std::sqrt(mean + spread);
         const double minor = std::sqrt(std::max(mean - spread, 0.0));
         const double t = search.tolerance;
-        const double rx = x - p.x;
-        const double ry = y - p.y;
+        const double rx = (x - p.x).value();
+        const double ry = (y - p.y).value();
         if (!(std::abs(rx) <= std::sqrt(s00) + t && std::abs(ry) <= std::sqrt(s11) + t)) {
             return {false, major}; // also when not finite
         }
@@ -61,7 +86,7 @@ struct Walk {
             return true;
         }
         for (const AttractorTree::Map& m : tree.maps()) {
-            const Piece child = pieces::childPiece(p, m);
+            const Piece child = childPiece(p, m);
             const Meeting meeting = meet(child);
             if (meeting.holds && mayHold(child, meeting.major, depth + 1)) {
                 return true;
@@ -78,7 +103,7 @@ struct Walk {
         bool any = false;
         if (static_cast<int>(word.size()) < search.maxDepth && ++nodes <= NodeBudget) {
             for (const AttractorTree::Map& m : tree.maps()) {
-                const Piece child = pieces::childPiece(p, m);
+                const Piece child = childPiece(p, m);
                 const Meeting meeting = meet(child);
                 if (meeting.holds && meeting.major > search.smallest) {
                     word.push_back(m.index + 1);
@@ -110,8 +135,8 @@ Addresses addressesInFrame(const AttractorTree& tree, const ExplorerFrame& frame
     if (!tree.bounded() || !(search.tolerance > 0.0)) {
         return {};
     }
-    Walk walk{tree, tree.axes(), x, y, search, {}, {}, 0};
-    const Piece root = pieces::rootPiece(tree, frame);
+    Walk walk{tree, tree.axes(), {x, 0.0}, {y, 0.0}, search, {}, {}, 0};
+    const Piece root = rootPiece(tree, frame);
     const Walk::Meeting meeting = walk.meet(root);
     if (meeting.holds) {
         walk.walk(root, meeting.major);

@@ -1,6 +1,7 @@
 #include "picture/attractor_address.h"
 
 #include "explorer_test_sets.h"
+#include "model/number_text.h"
 #include "picture/attractor_tree.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,15 @@ model::Point image(const std::vector<model::Coefficients>& maps, const Word& wor
         p = {m.a * p.x + m.b * p.y + m.e, m.c * p.x + m.d * p.y + m.f};
     }
     return p;
+}
+
+// As the zoom view looks: words as long as their pieces are larger than a pixel.
+AddressSearch viewSearch(double tolerance) {
+    AddressSearch search;
+    search.maxDepth = 64;
+    search.smallest = 1.0;
+    search.tolerance = tolerance;
+    return search;
 }
 
 Addresses at(const AttractorTree& tree, model::Point p, int depth) {
@@ -117,10 +127,7 @@ TEST(AttractorAddress, TheViewsAddressEndsAtThePixel) {
         frame.setCentre({q.x, 0.0}, {q.y, 0.0});
         frame.scale = scale;
         frame.width = frame.height = 200;
-        AddressSearch search;
-        search.maxDepth = 64;
-        search.smallest = 1.0;
-        search.tolerance = 0.1;
+        const AddressSearch search = viewSearch(0.1);
         const Addresses found = addressesInFrame(squares, frame, 0.0, 0.0, search);
         ASSERT_EQ(found.words.size(), 1u) << scale;
         const Word& word = found.words[0];
@@ -130,6 +137,35 @@ TEST(AttractorAddress, TheViewsAddressEndsAtThePixel) {
     }
     EXPECT_EQ(lengths[1], lengths[0] + 1);
     EXPECT_EQ(lengths[2], lengths[1] + 1);
+}
+
+// At the deepest zoom, by the corner (0, 0) about the image of the fixed point of w1 w2 w3 under
+// w1^10, far from the attractor's centre in pixels: the address is ten 1s and 1 2 3 1 2 3 ... to
+// about fifty symbols, and the same for the triangle moved by 2^20.
+TEST(AttractorAddress, TheDeepestViewFarFromTheOriginGivesTheSameWord) {
+    std::vector<Word> words;
+    for (const double shift : {0.0, 1048576.0}) {
+        SCOPED_TRACE(shift);
+        const AttractorTree tree(setOf({{0.5, 0, 0, 0.5, 0.5 * shift, 0},
+                                        {0.5, 0, 0, 0.5, 0.5 + 0.5 * shift, 0},
+                                        {0.5, 0, 0, 0.5, 0.25 + 0.5 * shift, 0.5}}));
+        ExplorerFrame frame;
+        frame.setCentre(*model::parseDecimal(shift == 0.0 ? "0.000348772321428571428571428571429"
+                                                          : "1048576.000348772321428571428571429"),
+                        *model::parseDecimal("0.000139508928571428571428571428571"));
+        frame.scale = 4e15;
+        frame.width = frame.height = 400;
+        const AddressSearch search = viewSearch(0.5);
+        const Addresses found = addressesInFrame(tree, frame, 0.0, 0.0, search);
+        ASSERT_EQ(found.words.size(), 1u);
+        const Word& word = found.words[0];
+        EXPECT_GE(word.size(), 48u);
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            EXPECT_EQ(word[k], k < 10 ? 1 : 1 + static_cast<int>((k - 10) % 3)) << k;
+        }
+        words.push_back(word);
+    }
+    EXPECT_EQ(words[0], words[1]);
 }
 
 } // namespace
