@@ -2,6 +2,7 @@
 
 #include "canvas/large_picture_dialog.h"
 #include "canvas/picture_save.h"
+#include "picture/attractor_address.h"
 #include "picture/explorer_view.h"
 #include "platform/control_access.h"
 #include "platform/prompter.h"
@@ -38,6 +39,10 @@ constexpr int StripGap = 16;
 // A wheel notch, a + or a - zooms by this; an arrow key pans by a tenth of the view.
 constexpr double ZoomStep = 1.25;
 constexpr int CoarseDivisor = 4;
+// The status line's address: its longest word, and how many words of overlapping pieces it
+// lists.
+constexpr int AddressShown = 48;
+constexpr int AddressesListed = 3;
 
 // Significant digits of a centre shown at most: what its two doubles hold.
 constexpr int CentreDigits = 31;
@@ -79,6 +84,7 @@ class ExplorerWindow::Area : public QWidget {
         setMinimumSize(64, 48);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true); // the status line names the piece under the pointer
     }
 
   protected:
@@ -103,19 +109,24 @@ class ExplorerWindow::Area : public QWidget {
         if (event->button() == Qt::LeftButton) {
             dragFrom_ = event->position();
             dragging_ = true;
+            window_.pointerMoved(std::nullopt);
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (dragging_) {
             window_.panBy(dragFrom_ - event->position());
             dragFrom_ = event->position();
+        } else {
+            window_.pointerMoved(event->position());
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
             dragging_ = false;
+            window_.pointerMoved(event->position());
         }
     }
+    void leaveEvent(QEvent*) override { window_.pointerMoved(std::nullopt); }
 
   private:
     ExplorerWindow& window_;
@@ -268,7 +279,58 @@ QString ExplorerWindow::statusText() const {
         text += messages::tr(messages::ExplorerStatusSeparator) +
                 messages::tr(messages::ExplorerDrawing);
     }
+    if (const QString address = addressText(); !address.isEmpty()) {
+        text += messages::tr(messages::ExplorerStatusSeparator) + address;
+    }
     return text;
+}
+
+QString ExplorerWindow::addressText() const {
+    // The copy machine's steps are not the attractor's pieces, and a tree the frame walk does
+    // not take shrinks too slowly for a word to reach a pixel.
+    if (!pointer_ || steps_ || !tree_->walkable()) {
+        return {};
+    }
+    // The pixel under the pointer, as the area shows the frame from its top left; a point of
+    // it lies in a piece that lights it.
+    const int px = static_cast<int>(std::floor(pointer_->x()));
+    const int py = static_cast<int>(std::floor(pointer_->y()));
+    if (px < 0 || py < 0 || px >= frame_.width || py >= frame_.height) {
+        return {};
+    }
+    picture::AddressSearch search;
+    search.maxDepth = AddressShown;
+    search.smallest = 1.0;
+    search.tolerance = 0.5;
+    search.maxWords = AddressesListed;
+    const picture::Addresses found = picture::addressesInFrame(
+        *tree_, frame_, frame_.middleOfPixelX(px), frame_.middleOfPixelY(py), search);
+    if (found.words.empty() || found.words.front().empty()) {
+        return {};
+    }
+    QStringList words;
+    for (const std::vector<int>& word : found.words) {
+        QStringList numbers;
+        for (const int n : word) {
+            numbers << QString::number(n);
+        }
+        // Past the longest word shown its pieces are still larger than a pixel.
+        if (static_cast<int>(word.size()) >= AddressShown) {
+            numbers << QStringLiteral("…");
+        }
+        words << numbers.join(u' ');
+    }
+    const char* format = found.more               ? messages::ExplorerAddressMoreFormat
+                         : found.words.size() > 1 ? messages::ExplorerAddressOverlapFormat
+                                                  : messages::ExplorerAddressFormat;
+    return messages::tr(format).arg(words.join(QStringLiteral(" / ")));
+}
+
+void ExplorerWindow::pointerMoved(std::optional<QPointF> at) {
+    if (at != pointer_) {
+        pointer_ = at;
+        updateStatus();
+    }
 }
 
 void ExplorerWindow::updateStatus() {

@@ -7,11 +7,13 @@
 #include "picture/explorer_view.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -35,8 +37,9 @@ namespace tamrek::canvas {
 // zooms about the pixel under the cursor (over a combo box it does nothing), a left drag pans,
 // + and - zoom about the centre, the arrow keys pan, Home returns to zoom 1, Page Up and Page
 // Down step the copy machine, whichever control has the focus (a text box keeps its editing
-// keys); Ctrl+S saves the view as PNG, Escape closes the window. The centre is kept in full
-// (two doubles), so a set far from the origin zooms as deep as one about it.
+// keys); Ctrl+S saves the view as PNG, Escape closes the window. The status line gives the
+// address of the piece under the pointer, to the depth where it is still larger than a pixel. The
+// centre is kept in full (two doubles), so a set far from the origin zooms as deep as one about it.
 class ExplorerWindow : public QWidget {
     Q_OBJECT
 
@@ -69,6 +72,11 @@ class ExplorerWindow : public QWidget {
     friend struct test::ExplorerWindowAccess; // the view, frames and status the tests read
 
     QString statusText() const;
+    // The address of the piece under the pointer, when it is over the attractor's picture.
+    QString addressText() const;
+    // Where the pointer is over the picture (the area's coordinates); none while it pans or
+    // is elsewhere.
+    void pointerMoved(std::optional<QPointF> at);
     // About a point `ax`, `ay` pixels from the view's centre (y upward), which stays.
     void zoomAbout(double factor, double ax, double ay);
 
@@ -112,6 +120,7 @@ class ExplorerWindow : public QWidget {
     QComboBox* shapeBox_ = nullptr;
     QSlider* stepSlider_ = nullptr;
     QPushButton* strip_ = nullptr;
+    std::optional<QPointF> pointer_;
 
     QImage image_;
     QImage shown_;

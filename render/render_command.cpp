@@ -12,6 +12,8 @@
 #include "model/map_file.h"
 #include "model/point_pass.h"
 #include "model/transformation_file.h"
+#include "picture/attractor_address.h"
+#include "picture/attractor_tree.h"
 #include "picture/canvas_picture.h"
 #include "picture/explorer_view.h"
 #include "picture/picture_png.h"
@@ -452,6 +454,43 @@ int runCollage(const RenderOptions& o, model::TransformationSet& set, std::FILE*
     return flushStandardOutput(out, err);
 }
 
+// The most words --address prints: past them the point lies where many pieces meet.
+constexpr int MaxAddressWords = 64;
+
+// --address: the words of the pieces that hold the point, one a line, map numbers spaced;
+// none, and exit 1, off the attractor.
+int printAddresses(const RenderOptions& o, model::TransformationSet& set, std::FILE* out,
+                   std::FILE* err) {
+    model::buildSelectionTable(set);
+    const picture::AttractorTree tree(set);
+    if (!tree.bounded()) {
+        reportOnFile(err, o.file,
+                     "a map does not shrink, so the attractor's pieces have no addresses");
+        return ExitDataError;
+    }
+    const picture::Addresses found = picture::addressesOf(tree, (*o.address)[0], (*o.address)[1],
+                                                          o.addressDepth, MaxAddressWords);
+    {
+        LineWriter lines(out);
+        for (const std::vector<int>& word : found.words) {
+            for (std::size_t k = 0; k < word.size(); ++k) {
+                if (k > 0) {
+                    lines.put(' ');
+                }
+                lines.number(word[k]);
+            }
+            lines.put('\n');
+        }
+    }
+    if (found.more) {
+        report(
+            err,
+            QString("more pieces hold the point; the first %1 are printed").arg(MaxAddressWords));
+    }
+    const int code = flushStandardOutput(out, err);
+    return code != ExitOk ? code : found.words.empty() ? ExitOffAttractor : ExitOk;
+}
+
 } // namespace
 
 int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
@@ -466,6 +505,9 @@ int runRender(const RenderOptions& o, std::FILE* out, std::FILE* err) {
     }
     if (o.collageTarget) {
         return runCollage(o, set, out, err);
+    }
+    if (o.address) {
+        return printAddresses(o, set, out, err);
     }
     if (const int code = openOutput(o, output, err); code != ExitOk) {
         return code;

@@ -4,6 +4,7 @@
 #include "model/chaos_game.h"
 #include "model/ifs_file.h"
 #include "model/number_text.h"
+#include "picture/attractor_address.h"
 #include "picture/explorer_view.h"
 #include "resources/messages.h"
 
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tamrek::render {
@@ -152,6 +154,13 @@ class Parser {
              "Refine the maps on the collage's cost as the lab's Refine does (2 seconds at "
              "most), write the refined set to OUT.tmk and print the refined set's figures.",
              "OUT.tmk"},
+            {"address",
+             "Print the address of the point (X, Y): the map numbers of each word w1 o w2 o ... "
+             "of --depth maps whose piece of the attractor holds the point (to within a "
+             "billionth of the attractor's size), one word a line, in composition order; exit "
+             "1 with nothing printed when the point is off the attractor.",
+             "X,Y"},
+            {"depth", "Length of the words --address prints, 1 to 64 (default 8).", "K"},
         });
     }
 
@@ -280,12 +289,12 @@ class Parser {
         o.listPoints = parser_.isSet("points");
         o.printBounds = parser_.isSet("bounds");
         o.printDimension = parser_.isSet("dimension");
-        if (!readCollage(o, error)) {
+        if (!readCollage(o, error) || !readAddress(o, error)) {
             return false;
         }
         if (o.outputFile.isEmpty() && !o.listPoints && !o.printBounds && !o.printDimension &&
-            !o.collageTarget) {
-            error = "nothing to do: give -o OUT.png, --points, --bounds or --dimension";
+            !o.collageTarget && !o.address) {
+            error = "nothing to do: give -o OUT.png, --points, --bounds, --dimension or --address";
             return false;
         }
         return true;
@@ -344,6 +353,38 @@ class Parser {
         return true;
     }
 
+    // --address and --depth: the words are the whole output.
+    bool readAddress(RenderOptions& o, QString& error) const {
+        if (!parser_.isSet("address")) {
+            if (parser_.isSet("depth")) {
+                error = "--depth is only for --address";
+                return false;
+            }
+            return true;
+        }
+        for (const char* other :
+             {"o", "points", "bounds", "dimension", "zoom", "center", "steps", "collage"}) {
+            if (parser_.isSet(other)) {
+                error = QString("--address cannot be combined with %1%2")
+                            .arg(QLatin1String(std::strlen(other) == 1 ? "-" : "--"),
+                                 QLatin1String(other));
+                return false;
+            }
+        }
+        if (!readExactPoint("address", o.address, error)) {
+            return false;
+        }
+        if (parser_.isSet("depth")) {
+            const std::optional<int> k = parseInt(parser_.value("depth"));
+            if (!k || *k < 1 || *k > picture::MaxAddressDepth) {
+                error = bad("depth", "a whole number from 1 to 64");
+                return false;
+            }
+            o.addressDepth = *k;
+        }
+        return true;
+    }
+
     bool readInt(const char* name, int& value, QString& error) const {
         if (!parser_.isSet(name)) {
             return true;
@@ -378,6 +419,24 @@ class Parser {
         return true;
     }
 
+    // readPoint's point read exactly as written: far from the origin a double misses a piece.
+    bool readExactPoint(const char* name, std::optional<std::array<model::DoubleDouble, 2>>& point,
+                        QString& error) const {
+        std::optional<std::array<double, 2>> rounded;
+        if (!readPoint(name, rounded, error)) {
+            return false;
+        }
+        if (rounded) {
+            const QStringList parts = parser_.value(name).split(u',');
+            point.emplace();
+            for (std::size_t i = 0; i < 2; ++i) {
+                (*point)[i] = model::parseDecimal(parts[static_cast<qsizetype>(i)].toStdString())
+                                  .value_or(model::DoubleDouble{(*rounded)[i], 0.0});
+            }
+        }
+        return true;
+    }
+
     bool readStart(RenderOptions& o, QString& error) const {
         std::optional<std::array<double, 2>> start;
         if (!readPoint("start", start, error)) {
@@ -401,17 +460,8 @@ class Parser {
             }
             o.zoom = *zoom;
         }
-        std::optional<std::array<double, 2>> centre;
-        if (!readPoint("center", centre, error)) {
+        if (!readExactPoint("center", o.center, error)) {
             return false;
-        }
-        if (centre) {
-            const QStringList parts = parser_.value("center").split(u',');
-            o.center.emplace();
-            for (std::size_t i = 0; i < 2; ++i) {
-                (*o.center)[i] = model::parseDecimal(parts[static_cast<qsizetype>(i)].toStdString())
-                                     .value_or(model::DoubleDouble{(*centre)[i], 0.0});
-            }
         }
         if (parser_.isSet("steps")) {
             const std::optional<int> n = parseInt(parser_.value("steps"));

@@ -17,7 +17,8 @@ namespace tamrek::render {
 
 // Exit codes, after the BSD sysexits convention that scripts know.
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitUsage = 64;     // a malformed option, or a point range the run refuses
+inline constexpr int ExitOffAttractor = 1; // --address: no piece holds the point
+inline constexpr int ExitUsage = 64;       // a malformed option, or a point range the run refuses
 inline constexpr int ExitDataError = 65; // the file is not a transformation file, or draws nothing
 inline constexpr int ExitNoInput = 66;   // the file cannot be opened
 inline constexpr int ExitSoftware = 70;  // the picture cannot be made (out of memory)
@@ -32,6 +33,9 @@ inline constexpr int MaxSide = 10000;
 // The points of a thumbnail (tamrek-render --thumbnail SIZE IN OUT, as a file manager runs it):
 // the canvas's first run.
 inline constexpr int ThumbnailLastPoint = 50000;
+
+// The depth of --address when --depth is not given.
+inline constexpr int DefaultAddressDepth = 8;
 
 // What the command line asks for. The colouring settings are only set when given; the others
 // keep the set's defaults.
@@ -72,6 +76,9 @@ struct RenderOptions {
     std::optional<QString> collageTarget;
     std::optional<std::array<double, 4>> place;
     QString refineFile;
+    // --address: the words of the pieces that hold this point, to this depth, one a line.
+    std::optional<std::array<model::DoubleDouble, 2>> address;
+    int addressDepth = DefaultAddressDepth;
 
     bool explorerView() const { return zoom || center || steps; }
 };

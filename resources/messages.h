@@ -189,6 +189,13 @@ inline constexpr const char* ExplorerZoomLabel = QT_TRANSLATE_NOOP("messages", "
 inline constexpr const char* ExplorerGoButton = QT_TRANSLATE_NOOP("messages", "移動");
 inline constexpr const char* ExplorerStatusFormat =
     QT_TRANSLATE_NOOP("messages", "倍率 %1　中心 (%2, %3)");
+// The address of the piece under the pointer, its map numbers in composition order; where
+// pieces overlap at the pixel, the first few.
+inline constexpr const char* ExplorerAddressFormat = QT_TRANSLATE_NOOP("messages", "番地 %1");
+inline constexpr const char* ExplorerAddressOverlapFormat =
+    QT_TRANSLATE_NOOP("messages", "番地 %1（重なり）");
+inline constexpr const char* ExplorerAddressMoreFormat =
+    QT_TRANSLATE_NOOP("messages", "番地 %1 ほか（重なり）");
 // What stands between the parts of the explorer's status line.
 inline constexpr const char* ExplorerStatusSeparator = QT_TRANSLATE_NOOP("messages", "　");
 inline constexpr const char* ExplorerDrawing = QT_TRANSLATE_NOOP("messages", "描画中...");

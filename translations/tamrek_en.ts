@@ -1257,5 +1257,17 @@ Pixels lighter than 50 % grey, or transparent, make the background.</translation
         <source>%1 が見つかりません。最近使ったファイルから外しました。</source>
         <translation>%1 cannot be found. It has been taken off the recent files.</translation>
     </message>
+    <message>
+        <source>番地 %1</source>
+        <translation>Address %1</translation>
+    </message>
+    <message>
+        <source>番地 %1（重なり）</source>
+        <translation>Address %1 (overlapping)</translation>
+    </message>
+    <message>
+        <source>番地 %1 ほか（重なり）</source>
+        <translation>Address %1 and more (overlapping)</translation>
+    </message>
 </context>
 </TS>

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSlider>
@@ -830,6 +831,74 @@ TEST(ExplorerWindowSlowMaps, AreDrawnByTheChaosGameAndNamed) {
         window.setView(Access::centreX(window), Access::centreY(window), 1e6);
         QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > before, 10000);
     }
+}
+
+// The status line names the piece under the pointer: the Sierpinski triangle about the fixed
+// point of w1 w2 w3, whose address is 1 2 3 1 2 3 ..., as deep as its pieces are larger than a
+// pixel (a symbol more when the zoom doubles); where two pieces touch, both; nothing off the
+// attractor, away from the picture or on the copy machine's steps.
+TEST(ExplorerWindowAddress, TheStatusLineNamesThePieceUnderThePointer) {
+    model::TransformationSet set;
+    const double e[] = {0.0, 0.5, 0.25};
+    const double f[] = {0.0, 0.0, 0.5};
+    for (std::size_t k = 0; k < 3; ++k) {
+        model::enableTransformation(set.transformations[k], {0.5, 0, 0, 0.5, e[k], f[k]},
+                                    0x102030u * static_cast<model::Color>(k + 1));
+    }
+    canvas::ExplorerWindow window(test::makeRunParameters(set, {}));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(Access::finishedFrames(window) > 0, 10000);
+    auto* area = window.findChild<QWidget*>(QStringLiteral("explorerArea"));
+    ASSERT_NE(area, nullptr);
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    };
+    // The pixel whose middle is the world point, as the frame places it.
+    const auto pixelOf = [&](double x, double y) {
+        const picture::ExplorerFrame& frame = Access::frame(window);
+        return QPointF(std::floor(frame.deviceX(frame.fromCentreX(x)) - 0.5) + 0.5,
+                       std::floor(frame.deviceY(frame.fromCentreY(y)) - 0.5) + 0.5);
+    };
+    const QString address = QStringLiteral("　番地 ");
+    std::vector<int> lengths;
+    for (const double zoom : {1.0, 2.0, 4.0}) {
+        window.setView(5.0 / 14, 1.0 / 7, zoom);
+        moveTo(pixelOf(5.0 / 14, 1.0 / 7));
+        const QString status = Access::statusText(window);
+        const qsizetype at = status.indexOf(address);
+        ASSERT_GE(at, 0) << status.toStdString();
+        const QStringList word = status.mid(at + address.size()).split(u' ');
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            EXPECT_EQ(word[k], QString::number(1 + k % 3)) << status.toStdString();
+        }
+        lengths.push_back(static_cast<int>(word.size()));
+    }
+    EXPECT_GE(lengths[0], 5);
+    EXPECT_EQ(lengths[1], lengths[0] + 1);
+    EXPECT_EQ(lengths[2], lengths[1] + 1);
+    // Where the two lower halves touch.
+    window.setView(0.5, 0.25, 1.0);
+    moveTo(pixelOf(0.5, 0.0));
+    const QString touching = Access::statusText(window);
+    EXPECT_TRUE(touching.contains(QStringLiteral("　番地 1 2 2 2"))) << touching.toStdString();
+    EXPECT_TRUE(touching.contains(QStringLiteral(" / 2 1 1 1"))) << touching.toStdString();
+    EXPECT_TRUE(touching.endsWith(QStringLiteral("（重なり）"))) << touching.toStdString();
+    // The middle hole; then away from the picture, and on the steps.
+    for (const QPointF off : {pixelOf(0.5, 0.3), QPointF(-5, 3)}) {
+        moveTo(off);
+        EXPECT_FALSE(Access::statusText(window).contains(QStringLiteral("番地")))
+            << Access::statusText(window).toStdString();
+    }
+    moveTo(pixelOf(5.0 / 14, 1.0 / 7));
+    ASSERT_TRUE(Access::statusText(window).contains(QStringLiteral("番地")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(area, &leave);
+    EXPECT_FALSE(Access::statusText(window).contains(QStringLiteral("番地")));
+    moveTo(pixelOf(5.0 / 14, 1.0 / 7));
+    window.setStepsMode(true);
+    EXPECT_FALSE(Access::statusText(window).contains(QStringLiteral("番地")));
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -1167,7 +1168,7 @@ TEST(RenderHelp, ListsTheOptions) {
     for (const char* option :
          {"--first", "--last", "--start", "--unit-frame", "--method", "--background", "--single",
           "--stages", "--history-length", "--priorities", "--size", "--large-points", "--points",
-          "--bounds", "--dimension", "-o", "--thumbnail SIZE IN OUT"}) {
+          "--bounds", "--dimension", "--address", "--depth", "-o", "--thumbnail SIZE IN OUT"}) {
         EXPECT_TRUE(run.out.contains(option)) << option;
     }
 }
@@ -1214,37 +1215,45 @@ TEST_F(RenderFiles, DimensionWithoutAFigureIsADash) {
 
 namespace picture = tamrek::picture;
 
-TEST(RenderExplorer, OptionErrorsNameTheProblem) {
-    const QString fern = Fern;
-    struct Case {
-        QStringList arguments;
-        const char* error; // the first line of standard error
-    };
-    const Case cases[] = {
-        {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 1e13"},
-        {{"--zoom", "2e13"}, "--zoom takes a number from 1 to 1e13"},
-        {{"--zoom", "x"}, "--zoom takes a number from 1 to 1e13"},
-        {{"--zoom", "nan"}, "--zoom takes a number from 1 to 1e13"},
-        {{"--center", "1"}, "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
-        {{"--center", "inf,0"},
-         "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
-        {{"--steps", "13"}, "--steps takes a whole number from 0 to 12"},
-        {{"--steps", "-1"}, "--steps takes a whole number from 0 to 12"},
-        {{"--steps", "1.5"}, "--steps takes a whole number from 0 to 12"},
-        {{"--steps", "2", "--shape", "circle"}, "--shape takes square, triangle or f"},
-        {{"--shape", "f"}, "--shape is only for --steps"},
-        {{"--zoom", "2", "--points"}, "--zoom cannot be combined with --points"},
-        {{"--steps", "3", "--dimension"}, "--steps cannot be combined with --dimension"},
-        {{"--center", "0,5", "--points"}, "--center cannot be combined with --points"},
-    };
-    for (const Case& c : cases) {
+// Each set of options after `before` is a usage error whose first line of standard error is its
+// text, with nothing on standard output.
+struct UsageCase {
+    QStringList arguments;
+    const char* error;
+};
+
+void expectUsageErrors(const QStringList& before, std::initializer_list<UsageCase> cases) {
+    for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ToolRun run = runTool(QStringList{fern, "--bounds"} + c.arguments);
+        const ToolRun run = runTool(before + c.arguments);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(run.err.left(run.err.indexOf('\n')).toStdString(),
                   std::string("tamrek-render: ") + c.error);
     }
+}
+
+TEST(RenderExplorer, OptionErrorsNameTheProblem) {
+    expectUsageErrors(
+        QStringList{Fern, "--bounds"},
+        {
+            {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 1e13"},
+            {{"--zoom", "2e13"}, "--zoom takes a number from 1 to 1e13"},
+            {{"--zoom", "x"}, "--zoom takes a number from 1 to 1e13"},
+            {{"--zoom", "nan"}, "--zoom takes a number from 1 to 1e13"},
+            {{"--center", "1"},
+             "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
+            {{"--center", "inf,0"},
+             "--center takes two finite numbers separated by a comma, e.g. -1,0.5"},
+            {{"--steps", "13"}, "--steps takes a whole number from 0 to 12"},
+            {{"--steps", "-1"}, "--steps takes a whole number from 0 to 12"},
+            {{"--steps", "1.5"}, "--steps takes a whole number from 0 to 12"},
+            {{"--steps", "2", "--shape", "circle"}, "--shape takes square, triangle or f"},
+            {{"--shape", "f"}, "--shape is only for --steps"},
+            {{"--zoom", "2", "--points"}, "--zoom cannot be combined with --points"},
+            {{"--steps", "3", "--dimension"}, "--steps cannot be combined with --dimension"},
+            {{"--center", "0,5", "--points"}, "--center cannot be combined with --points"},
+        });
 }
 
 // The share of `image`'s lit pixels near lit pixels of `other`, of an attractor's picture.
@@ -1558,30 +1567,90 @@ TEST_F(RenderFiles, CollageBadTargetsAndOptions) {
                   "tamrek-render: " + (path(c.file) + ": ").toStdString() + first);
         EXPECT_EQ(entries(), before) << "nothing written";
     }
-    struct Usage {
-        QStringList arguments;
-        const char* error;
+    expectUsageErrors(
+        QStringList{Leaf},
+        {
+            {{"--collage", LeafTarget, "--points"}, "--collage cannot be combined with --points"},
+            {{"--collage", LeafTarget, "--dimension"},
+             "--collage cannot be combined with --dimension"},
+            {{"--collage", LeafTarget, "--zoom", "2"}, "--collage cannot be combined with --zoom"},
+            {{"--collage", LeafTarget, "--steps", "2"},
+             "--collage cannot be combined with --steps"},
+            {{"--place", "0,0,1,1", "-o", "x.png"}, "--place is only for --collage"},
+            {{"--refine", "x.tmk", "-o", "x.png"}, "--refine is only for --collage"},
+            {{"--collage", LeafTarget, "--place", "0,0,1"},
+             "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
+            {{"--collage", LeafTarget, "--place", "1,0,0,1"},
+             "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
+        });
+}
+
+// --address: the words of the pieces that hold a point, one a line; nothing and exit 1 off the
+// attractor.
+TEST(RenderAddress, PrintsTheWordsOfThePiecesThatHoldThePoint) {
+    const QString triangle = Examples + "/sierpinski_triangle.tmk";
+    // Its maps halve towards (0, 0), (1, 0) and (0.5, 1).
+    const auto image = [](const std::vector<int>& word, double x, double y) {
+        const double ex[] = {0.0, 0.5, 0.25};
+        const double ey[] = {0.0, 0.0, 0.5};
+        for (auto k = word.rbegin(); k != word.rend(); ++k) {
+            x = 0.5 * x + ex[*k - 1];
+            y = 0.5 * y + ey[*k - 1];
+        }
+        return QString::asprintf("%.17g,%.17g", x, y);
     };
-    const Usage usages[] = {
-        {{"--collage", LeafTarget, "--points"}, "--collage cannot be combined with --points"},
-        {{"--collage", LeafTarget, "--dimension"}, "--collage cannot be combined with --dimension"},
-        {{"--collage", LeafTarget, "--zoom", "2"}, "--collage cannot be combined with --zoom"},
-        {{"--collage", LeafTarget, "--steps", "2"}, "--collage cannot be combined with --steps"},
-        {{"--place", "0,0,1,1", "-o", "x.png"}, "--place is only for --collage"},
-        {{"--refine", "x.tmk", "-o", "x.png"}, "--refine is only for --collage"},
-        {{"--collage", LeafTarget, "--place", "0,0,1"},
-         "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
-        {{"--collage", LeafTarget, "--place", "1,0,0,1"},
-         "--place takes four finite numbers X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"},
-    };
-    for (const Usage& c : usages) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ToolRun run = runTool(QStringList{Leaf} + c.arguments);
-        EXPECT_EQ(run.exitCode, 64);
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_EQ(run.err.left(run.err.indexOf('\n')).toStdString(),
-                  std::string("tamrek-render: ") + c.error);
+    // A point of the triangle on no piece's edge: the origin carried by 1 2 3 1 2 3 ...
+    std::vector<int> tail;
+    for (int k = 0; k < 60; ++k) {
+        tail.push_back(1 + k % 3);
     }
+    struct Case {
+        std::vector<int> sigma;
+        const char* printed;
+    };
+    const Case cases[] = {{{3, 1, 2, 2}, "3 1 2 2\n"},
+                          {{2, 2, 1, 3, 3, 1, 2, 1}, "2 2 1 3 3 1 2 1\n"},
+                          {{1, 3, 2, 2, 3, 3, 3, 1, 2, 1, 1, 2}, "1 3 2 2 3 3 3 1 2 1 1 2\n"}};
+    for (const Case& c : cases) {
+        std::vector<int> word = c.sigma;
+        word.insert(word.end(), tail.begin(), tail.end());
+        const QString point = image(word, 0.0, 0.0);
+        SCOPED_TRACE(point.toStdString());
+        const ToolRun run =
+            runTool({triangle, "--address", point, "--depth", QString::number(c.sigma.size())});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.toStdString(), c.printed);
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+    // Where two halves touch, both; the depth is 8 unless given.
+    const ToolRun edge = runTool({triangle, "--address", "0.5,0", "--depth", "2"});
+    EXPECT_EQ(edge.exitCode, 0);
+    EXPECT_EQ(edge.out.toStdString(), "1 2\n2 1\n");
+    EXPECT_EQ(runTool({triangle, "--address", "0,0"}).out.toStdString(), "1 1 1 1 1 1 1 1\n");
+    // In the middle hole and far away: off the attractor.
+    for (const char* off : {"0.5,0.3", "3,-2"}) {
+        const ToolRun run = runTool({triangle, "--address", off, "--depth", "12"});
+        EXPECT_EQ(run.exitCode, 1) << off;
+        EXPECT_TRUE(run.out.isEmpty()) << off;
+        EXPECT_TRUE(run.err.isEmpty()) << off;
+    }
+}
+
+TEST(RenderAddress, OptionErrorsNameTheProblem) {
+    const QString triangle = Examples + "/sierpinski_triangle.tmk";
+    expectUsageErrors(
+        QStringList{triangle},
+        {
+            {{"--address", "0.5"},
+             "--address takes two finite numbers separated by a comma, e.g. -1,0.5"},
+            {{"--address", "0,0", "--depth", "0"}, "--depth takes a whole number from 1 to 64"},
+            {{"--address", "0,0", "--depth", "65"}, "--depth takes a whole number from 1 to 64"},
+            {{"--address", "0,0", "--depth", "x"}, "--depth takes a whole number from 1 to 64"},
+            {{"--depth", "3", "--bounds"}, "--depth is only for --address"},
+            {{"--address", "0,0", "--points"}, "--address cannot be combined with --points"},
+            {{"--address", "0,0", "-o", "x.png"}, "--address cannot be combined with -o"},
+            {{"--address", "0,0", "--zoom", "2"}, "--address cannot be combined with --zoom"},
+        });
 }
 
 } // namespace
