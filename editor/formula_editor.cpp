@@ -74,6 +74,11 @@ FormulaEditor::FormulaEditor(int colorFeatures, QWidget* parent)
 }
 
 FormulaEditor::~FormulaEditor() {
+    // The undo history clears itself as it goes and says so: nothing of this window may hear
+    // it, as its members go first. The collage lab works on this window's set and history: it
+    // goes before they do (as a child it would go only after them).
+    history_.stack().disconnect(this);
+    delete collage_;
     // The fields lose the focus while the window is taken down; there is nothing to commit.
     for (QLineEdit* edit : editFields()) {
         edit->removeEventFilter(this);

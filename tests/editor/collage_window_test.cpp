@@ -195,6 +195,15 @@ TEST_F(CollageWindowTest, ADraggedHandleIsOneUndoStepAndShowsInTheMainWindowsFie
     EXPECT_EQ(field("coefficientE")->text(), editor::realFieldText(start.e));
     EXPECT_EQ(figures(*lab), before);
     EXPECT_EQ(undoSteps(), steps);
+
+    // The lab closed, the main window goes with a step in its history, which clears itself as
+    // it goes: nothing may tell the lab of it then (the address sanitizer saw the main window
+    // read its pointer to the lab after that pointer had gone).
+    QTest::keyClick(lab, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    lab->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor.reset();
 }
 
 TEST_F(CollageWindowTest, ABadTargetShowsItsMessageAndChangesNothing) {
