@@ -10,31 +10,7 @@ namespace tamrek::picture {
 
 namespace {
 
-// A piece kept as the frame walk keeps it, its centre in double-doubles: deep in a view far
-// from the attractor's centre the centre is the sum of terms far larger than a pixel, whose
-// roundings in doubles would move the piece off the point.
-struct Piece {
-    double m00, m01, m10, m11;
-    model::DoubleDouble x, y;
-};
-
-Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
-    const double s = frame.scale;
-    return {s,
-            0.0,
-            0.0,
-            s,
-            (model::DoubleDouble{tree.discX(), 0.0} - frame.exactCentreX()) * s,
-            (model::DoubleDouble{tree.discY(), 0.0} - frame.exactCentreY()) * s};
-}
-
-Piece childPiece(const Piece& p, const AttractorTree::Map& m) {
-    const model::DoubleDouble dx{m.dx, m.dxLo};
-    const model::DoubleDouble dy{m.dy, m.dyLo};
-    return {p.m00 * m.a + p.m01 * m.c,       p.m00 * m.b + p.m01 * m.d,
-            p.m10 * m.a + p.m11 * m.c,       p.m10 * m.b + p.m11 * m.d,
-            p.x + (dx * p.m00 + dy * p.m01), p.y + (dx * p.m10 + dy * p.m11)};
-}
+using pieces::PrecisePiece;
 
 // A search's own bounded cost: a point beside a heavy overlap could otherwise visit many
 // pieces that all just miss it. Past the budget the words end where they are, and a piece
@@ -56,9 +32,8 @@ struct Walk {
         bool holds;
         double major;
     };
-    Meeting meet(const Piece& p) const {
-        const pieces::BoundMap b =
-            pieces::boundOf({p.m00, p.m01, p.m10, p.m11, 0.0, 0.0, 0.0}, axes);
+    Meeting meet(const PrecisePiece& p) const {
+        const pieces::BoundMap b = pieces::boundOf(pieces::roundedPiece(p, 0.0), axes);
         const double s00 = b.b00 * b.b00 + b.b01 * b.b01;
         const double s01 = b.b00 * b.b10 + b.b01 * b.b11;
         const double s11 = b.b10 * b.b10 + b.b11 * b.b11;
@@ -81,12 +56,12 @@ struct Walk {
     }
 
     // Some piece within p, no larger than the tolerance, holds the point.
-    bool mayHold(const Piece& p, double major, int depth) {
+    bool mayHold(const PrecisePiece& p, double major, int depth) {
         if (major <= search.tolerance || depth >= MaxTreeDepth || ++nodes > NodeBudget) {
             return true;
         }
         for (const AttractorTree::Map& m : tree.maps()) {
-            const Piece child = childPiece(p, m);
+            const PrecisePiece child = pieces::preciseChild(p, m);
             const Meeting meeting = meet(child);
             if (meeting.holds && mayHold(child, meeting.major, depth + 1)) {
                 return true;
@@ -96,14 +71,14 @@ struct Walk {
     }
 
     // Adds the words below p that hold the point; false when none does.
-    bool walk(const Piece& p, double major) {
+    bool walk(const PrecisePiece& p, double major) {
         if (found.more) {
             return true;
         }
         bool any = false;
         if (static_cast<int>(word.size()) < search.maxDepth && ++nodes <= NodeBudget) {
             for (const AttractorTree::Map& m : tree.maps()) {
-                const Piece child = childPiece(p, m);
+                const PrecisePiece child = pieces::preciseChild(p, m);
                 const Meeting meeting = meet(child);
                 if (meeting.holds && meeting.major > search.smallest) {
                     word.push_back(m.index + 1);
@@ -136,7 +111,7 @@ Addresses addressesInFrame(const AttractorTree& tree, const ExplorerFrame& frame
         return {};
     }
     Walk walk{tree, tree.axes(), {x, 0.0}, {y, 0.0}, search, {}, {}, 0};
-    const Piece root = rootPiece(tree, frame);
+    const PrecisePiece root = pieces::preciseRoot(tree, frame);
     const Walk::Meeting meeting = walk.meet(root);
     if (meeting.holds) {
         walk.walk(root, meeting.major);

@@ -3,6 +3,7 @@
 // The pieces of an attractor's tree and their geometry, shared by the explorer's renderers (the
 // frame walk and the copy machine): a piece is a word's map, kept in pixels about the view's
 // centre.
+#include "model/double_double.h"
 #include "picture/attractor_tree.h"
 #include "picture/explorer_frame.h"
 
@@ -63,6 +64,40 @@ inline Meeting meetView(const Piece& c, double r, const ViewBox& view) {
 inline Piece rootPiece(const AttractorTree& tree, const ExplorerFrame& frame) {
     const double s = frame.scale;
     return {s, 0.0, 0.0, s, frame.fromCentreX(tree.discX()), frame.fromCentreY(tree.discY()), 1.0};
+}
+
+// A piece in double-doubles, for the frame's first levels and the search for addresses: at
+// depth its place is the sum of terms as large as the view's distance from the attractor's
+// centre in pixels (10^14 at 10^12), whose roundings in doubles would move every piece below by
+// a sizable part of a pixel.
+struct PrecisePiece {
+    model::DoubleDouble m00, m01, m10, m11, x, y;
+};
+
+inline PrecisePiece preciseRoot(const AttractorTree& tree, const ExplorerFrame& frame) {
+    const double s = frame.scale;
+    const auto fromCentre = [s](double v, model::DoubleDouble centre) {
+        return (model::DoubleDouble{v, 0.0} - centre) * s;
+    };
+    return {{s, 0.0},
+            {0.0, 0.0},
+            {0.0, 0.0},
+            {s, 0.0},
+            fromCentre(tree.discX(), frame.exactCentreX()),
+            fromCentre(tree.discY(), frame.exactCentreY())};
+}
+
+inline PrecisePiece preciseChild(const PrecisePiece& p, const AttractorTree::Map& m) {
+    const model::DoubleDouble dx{m.dx, m.dxLo};
+    const model::DoubleDouble dy{m.dy, m.dyLo};
+    return {p.m00 * m.a + p.m01 * m.c,       p.m00 * m.b + p.m01 * m.d,
+            p.m10 * m.a + p.m11 * m.c,       p.m10 * m.b + p.m11 * m.d,
+            p.x + (p.m00 * dx + p.m01 * dy), p.y + (p.m10 * dx + p.m11 * dy)};
+}
+
+inline Piece roundedPiece(const PrecisePiece& q, double mass) {
+    return {q.m00.value(), q.m01.value(), q.m10.value(), q.m11.value(),
+            q.x.value(),   q.y.value(),   mass};
 }
 
 // The linear part of a piece's bound: its map's times the tree's ellipse (AttractorTree::axes);

@@ -760,51 +760,18 @@ constexpr std::size_t SplitPieces = 2048;
 // replaced by its children that meet the view, until there are SplitPieces of them or none
 // is left to split. Heaviest first (the invariant measure's share): they light most, and the
 // lighter ones then find their pixels lit sooner.
-// A piece of the frame's first levels, in double-doubles: at depth its place is the sum of
-// terms as large as the view's distance from the attractor's centre in pixels (10^14 at 10^12),
-// whose roundings in doubles would move every piece below by a sizable part of a pixel.
-struct PrecisePiece {
-    model::DoubleDouble m00, m01, m10, m11, x, y;
-};
-
-PrecisePiece preciseRoot(const AttractorTree& tree, const ExplorerFrame& frame) {
-    const double s = frame.scale;
-    const auto fromCentre = [s](double v, model::DoubleDouble centre) {
-        return (model::DoubleDouble{v, 0.0} - centre) * s;
-    };
-    return {{s, 0.0},
-            {0.0, 0.0},
-            {0.0, 0.0},
-            {s, 0.0},
-            fromCentre(tree.discX(), frame.exactCentreX()),
-            fromCentre(tree.discY(), frame.exactCentreY())};
-}
-
-PrecisePiece preciseChild(const PrecisePiece& p, const AttractorTree::Map& m) {
-    const model::DoubleDouble dx{m.dx, m.dxLo};
-    const model::DoubleDouble dy{m.dy, m.dyLo};
-    return {p.m00 * m.a + p.m01 * m.c,       p.m00 * m.b + p.m01 * m.d,
-            p.m10 * m.a + p.m11 * m.c,       p.m10 * m.b + p.m11 * m.d,
-            p.x + (p.m00 * dx + p.m01 * dy), p.y + (p.m10 * dx + p.m11 * dy)};
-}
-
-Piece roundedPiece(const PrecisePiece& q, double mass) {
-    return {q.m00.value(), q.m01.value(), q.m10.value(), q.m11.value(),
-            q.x.value(),   q.y.value(),   mass};
-}
-
 std::vector<PendingPiece> splitFrame(FrameState& state, TreeStats& total) {
     TreeWalk splitter(state);
     const AttractorTree::Axes axes = state.tree.axes();
     const ViewBox view = viewBoxOf(state.frame);
     const auto& maps = state.tree.maps();
-    const PrecisePiece root = preciseRoot(state.tree, state.frame);
-    std::vector<std::pair<PendingPiece, PrecisePiece>> pieces{
-        {{roundedPiece(root, 1.0), 0, -1, 0u, -1}, root}};
+    const pieces::PrecisePiece root = pieces::preciseRoot(state.tree, state.frame);
+    std::vector<std::pair<PendingPiece, pieces::PrecisePiece>> pieces{
+        {{pieces::roundedPiece(root, 1.0), 0, -1, 0u, -1}, root}};
     bool split = true;
     while (split && pieces.size() < SplitPieces) {
         split = false;
-        std::vector<std::pair<PendingPiece, PrecisePiece>> next;
+        std::vector<std::pair<PendingPiece, pieces::PrecisePiece>> next;
         for (const auto& [p, q] : pieces) {
             if (p.depth > 0 && splitter.drawnWhole(p)) {
                 next.emplace_back(p, q);
@@ -812,8 +779,8 @@ std::vector<PendingPiece> splitFrame(FrameState& state, TreeStats& total) {
             }
             split = true;
             for (std::size_t i = 0; i < maps.size(); ++i) {
-                const PrecisePiece cq = preciseChild(q, maps[i]);
-                const Piece c = roundedPiece(cq, p.piece.mass * maps[i].share);
+                const pieces::PrecisePiece cq = pieces::preciseChild(q, maps[i]);
+                const Piece c = pieces::roundedPiece(cq, p.piece.mass * maps[i].share);
                 if (meetView(c, boxOf(c, axes), view) != Meeting::Outside) {
                     next.emplace_back(splitter.childOf(p, c, static_cast<int>(i)), cq);
                 }
