@@ -330,8 +330,7 @@ class TreeWalk {
                 const double v = y - refY;
                 int px = 0;
                 int py = 0;
-                if (walk.pixelOf(c.x + c.m00 * u + c.m01 * v, c.y + c.m10 * u + c.m11 * v, px,
-                                 py)) {
+                if (walk.pixelOfImage(c, {u, v}, px, py)) {
                     walk.lightPixel(px, py, slotOfPiece[k]);
                 }
             }
@@ -394,6 +393,11 @@ class TreeWalk {
 
     bool pixelOf(double x, double y, int& px, int& py) const {
         return pixels_.pixelOf(x, y, px, py);
+    }
+
+    // The pixel of the piece's image of u, a point given less the disc's centre.
+    bool pixelOfImage(const Piece& c, model::Point u, int& px, int& py) const {
+        return pixelOf(c.x + c.m00 * u.x + c.m01 * u.y, c.y + c.m10 * u.x + c.m11 * u.y, px, py);
     }
 
     // Whether the bound's pixels, within the frame, are all lit for the slot.
@@ -630,8 +634,7 @@ class TreeWalk {
         for (const model::Point& u : tree_.fixedPoints()) {
             int px = 0;
             int py = 0;
-            if (pixelOf(c.x + c.m00 * u.x + c.m01 * u.y, c.y + c.m10 * u.x + c.m11 * u.y, px, py) &&
-                (px != lastX || py != lastY)) {
+            if (pixelOfImage(c, u, px, py) && (px != lastX || py != lastY)) {
                 lightPixel(px, py, slot);
                 lastX = px;
                 lastY = py;
@@ -653,7 +656,7 @@ class TreeWalk {
             const model::Point& u = samples[k];
             int px = 0;
             int py = 0;
-            if (pixelOf(c.x + c.m00 * u.x + c.m01 * u.y, c.y + c.m10 * u.x + c.m11 * u.y, px, py)) {
+            if (pixelOfImage(c, u, px, py)) {
                 lightPixel(px, py, slot);
             }
         }
